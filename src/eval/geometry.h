@@ -1,0 +1,13 @@
+// Square-difference tables and the piece-square table, filled at start-up.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+extern DiffTable<int> distance;
+extern DiffTable<int> may_attack;
+extern int8_t pst[16][192];
+
+void init_geometry();
+void init_pst();

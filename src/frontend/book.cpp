@@ -1,0 +1,5 @@
+// Placeholder until the book lands.
+#include "frontend/book.h"
+
+void load_book() {}
+bool book_choice() { return false; }

@@ -1,0 +1,4 @@
+// Placeholder until the evaluation lands.
+#include "frontend/display.h"
+
+void show_eval() {}

@@ -1,0 +1,23 @@
+// The command loop and the loop state that the engine's turn reads.
+#pragma once
+
+#include "frontend/platform.h"
+
+extern char line_buffer[LINE_BUFFER_SIZE];
+extern int console_mode;
+
+extern int engine_side;
+extern int mytime;
+extern int optime;
+extern int movetime;
+extern int maxdepth;
+extern int mps;
+extern int inc;
+extern int ponder;
+extern int selfplay;
+extern int draw_offers;
+extern int start_parity;
+
+void command_loop();
+// After a change of the game position: ply 1, the check bit, the root list.
+void refresh_root();

@@ -1,0 +1,15 @@
+// Pseudo-legal move generation with ordering scores.
+#pragma once
+
+#include "position/position.h"
+
+extern Move* genp;
+
+// Fills the list of the current ply; bit 0 of undo_top->flags must tell whether
+// the side to move is in check (castling depends on it).
+void gen();
+// Appends every pseudo-legal move of the side to move from p on, in piece-list
+// order as gen does; returns the end.
+Move* gen_all(Move* p);
+// 1 if the move is among the pseudo-legal moves of the piece on its from cell.
+int valid_move(const Move& m);

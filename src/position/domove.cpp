@@ -1,0 +1,236 @@
+#include "position/domove.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include "frontend/movetext.h"
+
+static inline int pawn_of(int colour) { return BPAWN + colour; }
+
+// Moves the castling rook with its slot and key.
+static inline void move_rook(int from, int to, int rook) {
+    pslot[to] = pslot[from];
+    piecelist[rook & 1][pslot[to]] = to;
+    pslot[from] = 32;
+    board[to] = rook;
+    board[from] = EMPTY;
+    hashkey ^= zobrist[rook][from] ^ zobrist[rook][to];
+}
+
+static void report_bad_move(const char* what, const Move& m) {
+    std::printf("\n%s", what);
+    print_move_short(m);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Plays m on the board, updating every derived item and pushing an undo record.
+void domove(const Move& m) {
+    assert(undo_top < undo_stack + UNDO_STACK_SIZE - 1);
+    const int from = m.from, to = m.to, piece = m.piece;
+    const int them = stm ^ 1;
+
+    captured = board[to];
+    if (captured) {
+        int s = pslot[to];
+        piecelist[them][s] = 0;
+        captured_slot = s;
+    } else {
+        captured_slot = 32;
+    }
+
+    UndoRecord* u = undo_top;
+    u->key = hashkey;
+    u->move = move_word(m);
+    u->captured = captured;
+    u->captured_slot = captured_slot;
+    u->fifty = fifty;
+    u->ep = ep;
+    u->castle = castle;
+
+    pslot[to] = pslot[from];
+    piecelist[stm][pslot[to]] = to;
+    pslot[from] = 32;
+    board[to] = piece;
+    board[from] = EMPTY;
+
+    hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
+    undo_top++;
+
+    if (m.type == MT_QUIET) {
+        hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+        castle &= castle_mask[from] & castle_mask[to];
+        ep = 0;
+        fifty = (piece & 14) == BPAWN ? 0 : fifty + 1;
+    } else {
+        switch (m.type) {
+        case MT_KING_QUIET:
+            kingsq[stm] = to;
+            hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+            castle &= castle_mask[from] & castle_mask[to];
+            ep = 0;
+            fifty++;
+            break;
+        case MT_DOUBLE_STEP:
+            hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+            fifty = 0;
+            ep = 0;
+            // A double step sets the en-passant square only when a capture is possible.
+            if (stm == WHITE) {
+                if (board[to - 1] == BPAWN || board[to + 1] == BPAWN) ep = to + 16;
+            } else {
+                if (board[to - 1] == WPAWN || board[to + 1] == WPAWN) ep = to - 16;
+            }
+            break;
+        case MT_KING_CAPTURE:
+            kingsq[stm] = to;
+            [[fallthrough]];
+        case MT_CAPTURE:
+            piececount[captured]--;
+            material[them] -= material_units[captured];
+            hashkey ^= zobrist[captured][to] ^ zobrist[piece][from] ^ zobrist[piece][to];
+            castle &= castle_mask[from] & castle_mask[to];
+            ep = 0;
+            fifty = 0;
+            break;
+        case MT_PROMOTION:
+            if (captured) {
+                piececount[captured]--;
+                material[them] -= material_units[captured];
+                hashkey ^= zobrist[captured][to];
+            }
+            piececount[pawn_of(stm)]--;
+            piececount[piece]++;
+            material[stm] += material_units[piece];
+            hashkey ^= zobrist[piece][to] ^ zobrist[pawn_of(stm)][from];
+            castle &= castle_mask[from] & castle_mask[to];
+            ep = 0;
+            fifty = 0;
+            break;
+        case MT_EN_PASSANT: {
+            int x = stm == WHITE ? ep + 16 : ep - 16;
+            piececount[pawn_of(them)]--;
+            hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+            captured = board[x];
+            captured_slot = pslot[x];
+            u->captured_slot = captured_slot;
+            piecelist[them][captured_slot] = 0;
+            hashkey ^= zobrist[captured][x];
+            board[x] = EMPTY;
+            pslot[x] = 32;
+            ep = 0;
+            fifty = 0;
+            break;
+        }
+        case MT_CASTLE_KING:
+        case MT_CASTLE_QUEEN: {
+            hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+            ep = 0;
+            fifty = 0;
+            bool king_side = m.type == MT_CASTLE_KING;
+            if (stm == WHITE) {
+                kingsq[WHITE] = king_side ? G1 : C1;
+                if (king_side) move_rook(H1, F1, WROOK);
+                else move_rook(A1, D1, WROOK);
+                castle &= 3;
+            } else {
+                kingsq[BLACK] = king_side ? G8 : C8;
+                if (king_side) move_rook(H8, F8, BROOK);
+                else move_rook(A8, D8, BROOK);
+                castle &= 12;
+            }
+            break;
+        }
+        default:
+            report_bad_move("domove()-ing: ", m);
+            break;
+        }
+    }
+
+    hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
+    hashkey = ~hashkey;
+    stm ^= 1;
+    ply++;
+}
+
+// Takes back the move in the record below undo_top.
+void unmove() {
+    assert(undo_top > undo_stack);
+    ply--;
+    undo_top--;
+    const UndoRecord* u = undo_top;
+    hashkey = u->key;
+    fifty = u->fifty;
+    ep = u->ep;
+    castle = u->castle;
+    stm ^= 1;
+    captured = u->captured;
+    captured_slot = u->captured_slot;
+
+    const Move m = word_to_move(u->move);
+    const int from = m.from, to = m.to, piece = m.piece;
+    const int them = stm ^ 1;
+
+    if (m.type > MT_KING_QUIET) {
+        report_bad_move("unmove()-ing: ", m);
+        return;
+    }
+
+    pslot[from] = pslot[to];
+    piecelist[stm][pslot[from]] = from;
+    board[from] = piece;
+    board[to] = captured;
+    pslot[to] = 32;
+
+    switch (m.type) {
+    case MT_QUIET:
+    case MT_DOUBLE_STEP:
+        break;
+    case MT_KING_QUIET:
+        kingsq[stm] = from;
+        break;
+    case MT_KING_CAPTURE:
+        kingsq[stm] = from;
+        [[fallthrough]];
+    case MT_CAPTURE:
+        piececount[captured]++;
+        material[them] += material_units[captured];
+        piecelist[them][captured_slot] = to;
+        pslot[to] = captured_slot;
+        break;
+    case MT_PROMOTION:
+        board[from] = pawn_of(stm);
+        piececount[pawn_of(stm)]++;
+        piececount[piece]--;
+        material[stm] -= material_units[piece];
+        if (captured) {
+            piececount[captured]++;
+            material[them] += material_units[captured];
+            piecelist[them][captured_slot] = to;
+            pslot[to] = captured_slot;
+        }
+        break;
+    case MT_EN_PASSANT: {
+        board[from] = pawn_of(stm);
+        board[to] = EMPTY;
+        int x = stm * 32 + ep - 16;
+        board[x] = pawn_of(them);
+        piecelist[them][captured_slot] = x;
+        pslot[x] = captured_slot;
+        piececount[pawn_of(them)]++;
+        break;
+    }
+    case MT_CASTLE_KING:
+    case MT_CASTLE_QUEEN:
+        kingsq[stm] = from;
+        if (stm == WHITE) {
+            if (m.type == MT_CASTLE_KING) move_rook(F1, H1, WROOK);
+            else move_rook(D1, A1, WROOK);
+        } else {
+            if (m.type == MT_CASTLE_KING) move_rook(F8, H8, BROOK);
+            else move_rook(D8, A8, BROOK);
+        }
+        hashkey = u->key;  // move_rook touched the key; the record holds the old one
+        break;
+    }
+}

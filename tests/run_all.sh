@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds the engine and runs every test: the release build, then the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -e
+cd "$(dirname "$0")/.."
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$JOBS"
+ctest --test-dir build --output-on-failure -j 2
+
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=ON
+cmake --build build-san -j "$JOBS"
+ctest --test-dir build-san --output-on-failure -j 2
