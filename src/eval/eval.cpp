@@ -39,6 +39,7 @@ const char* const eval_term_names[TERM_COUNT] = {
 int eval_terms[2][TERM_COUNT];
 uint32_t eval_count;
 
+// The score of the current position for the side to move, from the cache when it is there.
 int evaluate() {
     // Step 1. The cache.
     EvalHashEntry& entry = ehash[static_cast<uint32_t>(hashkey) & (ehash_entries - 1)];

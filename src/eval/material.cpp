@@ -122,10 +122,12 @@ int find_pawn(int c) {
 
 }  // namespace
 
+// The lone pawn's value for its owner, judged from the owner's side of the board.
 int kpk_value(int pawn_cell) {
     return (board[pawn_cell] & 1) == WHITE ? kpk<WHITE>(pawn_cell) : kpk<BLACK>(pawn_cell);
 }
 
+// Material White minus Black, damped for a side ahead without the means to win.
 int material_balance(int& cannot_win) {
     int shift_white = damping_shift(WHITE);
     int shift_black = damping_shift(BLACK);

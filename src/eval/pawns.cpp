@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int PAWNS_ONLY_BONUS = 10;   // a passer against a side with only pawns
+constexpr int PAWNS_ONLY_BONUS = 10;        // a passer against a side with only pawns
 constexpr int DOUBLED_PENALTY = 8;          // a pawn behind another of its own file
 constexpr int BACKWARD_PENALTY = 10;        // lower than every own pawn on both neighbour files
 
@@ -80,6 +80,7 @@ int passer_bonus(const SideEval& own, int x, int r, int stop) {
 
 }  // namespace
 
+// Starts every accumulator at zero and summarises both colours, black first.
 void build_pawn_files(EvalState& st) {
     st.side[BLACK] = NO_PAWNS;
     st.side[WHITE] = NO_PAWNS;
@@ -87,6 +88,7 @@ void build_pawn_files(EvalState& st) {
     summarise<WHITE>(st);
 }
 
+// Passers, weaknesses and the pawns' shares of passive, menace, bad bishop and tropism.
 template <int C>
 void pawn_terms(EvalState& st) {
     constexpr int O = 1 - C;

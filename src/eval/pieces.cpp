@@ -93,6 +93,7 @@ void queen_rules(SideEval& own, const SideEval& enemy, int x, int r) {
 
 }  // namespace
 
+// Menace, passive placement and open files of the knights, bishops, rooks and queens.
 template <int C>
 void piece_terms(EvalState& st) {
     SideEval& own = st.side[C];
@@ -124,6 +125,7 @@ void piece_terms(EvalState& st) {
     }
 }
 
+// The king's passive point, and the shelter of its own pawns and the storm of the enemy's.
 template <int C>
 void king_terms(EvalState& st) {
     SideEval& own = st.side[C];

@@ -6,6 +6,7 @@
 #include "frontend/display.h"
 #include "position/position.h"
 
+// Prints the terms of a fresh evaluation and its result for the side to move.
 void show_eval() {
     std::memset(eval_terms, 0, sizeof eval_terms);
     int score = evaluate();

@@ -19,6 +19,7 @@ bool holds_position(const char* line) {
 
 }  // namespace
 
+// Prints a line for each position whose colour mirror evaluates differently.
 void flip_test() {
     FILE* f = std::fopen(FLIP_FILE, "r");
     if (f == nullptr) {
