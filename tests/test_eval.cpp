@@ -287,9 +287,8 @@ TEST_F(EvalTest, SideToMoveOnlyNegatesTheScore) {
     }
 }
 
-// The lines the "eval" display prints for the current position.
-std::string expected_display() {
-    int score = full_eval();
+// The lines the "eval" display prints for these terms and this score.
+std::string display_lines(int score) {
     std::string out;
     char line[128];
     for (int t = 0; t < TERM_COUNT; t++) {
@@ -307,7 +306,7 @@ TEST_F(EvalTest, EvalCommandPrintsTheTerms) {
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
         set(fen);
-        std::string expected = expected_display();
+        std::string expected = display_lines(full_eval());
         std::string out = run_engine(std::string("setboard ") + fen + "\neval\nquit\n");
         size_t at = out.find("WHITE Material:");
         ASSERT_NE(at, std::string::npos) << out;
@@ -324,7 +323,10 @@ TEST_F(EvalTest, FlipTestCommandFindsNoMismatch) {
     ASSERT_FALSE(last.empty());
     set(last);
     flip_position();
-    std::string expected = expected_display();
+    // The flip test evaluated this position last, so the display finds it in the cache.
+    int score = full_eval();
+    std::memset(eval_terms, 0, sizeof eval_terms);
+    std::string expected = display_lines(score);
 
     std::string out = run_engine("test\neval\nquit\n");
     EXPECT_EQ(out.find('\a'), std::string::npos) << out;
