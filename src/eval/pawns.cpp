@@ -117,7 +117,7 @@ void pawn_terms(EvalState& st) {
         if (r == 2 && (file == 3 || file == 4) && board[stop] != EMPTY) own.passive++;
 
         if (file >= 2 && file <= 5) {
-            if (r >= 6) own.menace += 2;
+            if (r == 6 || r == 7) own.menace += 2;
             else if (r == 5) own.menace += 1;
         }
 
