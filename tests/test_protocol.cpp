@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine_process.h"
+#include "frontend/platform.h"
 
 namespace {
 
@@ -301,6 +304,48 @@ TEST(Protocol, FullGameRecordRefusesMoves) {
     EXPECT_EQ(answer(e, "go"), "telluser Game record full: the engine stops moving");
     talk(e, {"undo", "f6g8"});
     EXPECT_EQ(perft_count(e, 1), "20");
+}
+
+// The reader and the input test on a pipe put in place of standard input. The
+// reader's end of input is final, so this runs the pipe to its end once.
+TEST(InputReader, SplitsLongLinesAndSeesHeldBytesAndEnd) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    int saved = dup(0);
+    dup2(p[0], 0);
+    close(p[0]);
+    auto put = [&](const std::string& s) {
+        ASSERT_EQ(write(p[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    };
+    char buf[LINE_BUFFER_SIZE];
+
+    EXPECT_EQ(input_pending(), 0u);
+    put("x\n");
+    EXPECT_NE(input_pending(), 0u);
+    ASSERT_TRUE(read_line(buf, sizeof buf));
+    EXPECT_STREQ(buf, "x\n");
+    EXPECT_EQ(input_pending(), 0u);
+
+    put("abc\n" + std::string(300, 'y') + "\ntail");
+    ASSERT_TRUE(read_line(buf, sizeof buf));
+    EXPECT_STREQ(buf, "abc\n");
+    EXPECT_NE(input_pending(), 0u);  // the rest sits in the reader, not in the pipe
+    ASSERT_TRUE(read_line(buf, sizeof buf));
+    EXPECT_EQ(std::string(buf), std::string(255, 'y'));
+    ASSERT_TRUE(read_line(buf, sizeof buf));
+    EXPECT_EQ(std::string(buf), std::string(45, 'y') + "\n");
+    EXPECT_NE(input_pending(), 0u);
+    EXPECT_EQ(read_char(), 't');
+
+    close(p[1]);
+    ASSERT_TRUE(read_line(buf, sizeof buf));  // a last line without its newline
+    EXPECT_STREQ(buf, "ail");
+    EXPECT_NE(input_pending(), 0u);  // the end of input counts as waiting input
+    EXPECT_FALSE(read_line(buf, sizeof buf));
+    EXPECT_EQ(read_char(), -1);
+    EXPECT_NE(input_pending(), 0u);
+    dup2(saved, 0);
+    close(saved);
 }
 
 // Perft through "setboard" and "perft" for every position of the data file, at
