@@ -31,6 +31,8 @@ constexpr int MAX_SEARCH_DEPTH = MAX_PLY - 1;
 constexpr int ST_DEPTH = 62;
 // Clock after "sd", in ms (about 9.3 hours): the depth governs.
 constexpr int SD_CLOCK_MS = 33554432;
+// "stress": the suite of that name, 30 s per position, full depth.
+constexpr int STRESS_TIME_MS = 30000;
 // Self-play clocks: no time and a 100 ms increment per move.
 constexpr int SELFPLAY_INC = 100;
 // A line holding one of these characters, not being a command, is no move either.
@@ -43,7 +45,7 @@ int engine_side = NO_SIDE;
 int mytime = 10000;
 int optime = 10000;
 int movetime = 10000;
-int maxdepth = 63;
+int maxdepth = MAX_SEARCH_DEPTH;
 int mps;
 int inc;
 int ponder;
@@ -218,7 +220,7 @@ const Command commands[] = {
     {"hashsize", [] { resize_from_line("hashsize %lld", TRANSPOSITION_TABLE); }},
     {"ehashsize", [] { resize_from_line("ehashsize %lld", EVAL_HASH); }},
     {"runsuite", run_suite},
-    {"stress", [] { runsuite("stress", 30000, 63); }},
+    {"stress", [] { runsuite("stress", STRESS_TIME_MS, MAX_SEARCH_DEPTH); }},
     {"test", flip_test},
     {"pst", show_pst},
     {"name", [] {}},
