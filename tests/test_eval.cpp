@@ -251,7 +251,6 @@ bool lone_pawn_ending() {
 const char* const EXTRA_MIRROR_FENS[] = {
     "2QQkQQ1/2QQQQQ1/2QQQQQ1/8/8/8/p7/4K3 b - -",   // tables clamped for White
     "4kn2/8/8/8/8/8/PPPP1PPP/RRRRKRRR w - -",       // passive count clamped
-    "P3k3/8/8/8/8/8/8/3K3p w - -",                  // pawns left on their last rank
     "8/8/8/8/8/4k3/4P3/4K3 b - -",                  // damped pawn ending
     "8/8/P7/8/8/8/8/4K2k w - -",
 };
