@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_process.h"
 #include "eval/eval.h"
 #include "frontend/loop.h"
 #include "frontend/runsuite.h"
@@ -502,8 +503,6 @@ TEST_F(SearchTest, ThinkIsDeterministic) {
 TEST_F(SearchTest, ZeroTimeStopsAtTheFirstCheck) {
     setup("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ -");
     const int start = get_ms();
-    usleep(2000);
-    if (get_ms() == start) GTEST_SKIP() << "no clock yet";
     think_quietly(0, 63);
     EXPECT_LT(get_ms() - start, 1000);
     EXPECT_LT(idepth, 20);
@@ -551,6 +550,57 @@ TEST_F(SearchTest, RunsuiteOutput) {
     const std::string long_name(51, 'x');
     for (std::string bad : {std::string("../engine/settings"), std::string("a/b"), long_name})
         EXPECT_EQ(run_suite(bad.c_str(), 1000, 3), "Bad suite name: " + bad + "\n");
+}
+
+// The thinking lines of a transcript without their time column: what a search
+// found and how many nodes it took.
+std::vector<std::string> search_signature(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t end = out.find('\n', pos);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(pos, end - pos);
+        int d, s, t, n, used = 0;
+        if (std::sscanf(line.c_str(), "%d %d %d %d %n", &d, &s, &t, &n, &used) == 4 && used > 0)
+            lines.push_back(std::to_string(d) + " " + std::to_string(s) + " " + std::to_string(n) + " " +
+                            line.substr(static_cast<size_t>(used)));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+// Runs "runsuite bk 1000 4" in a running engine and returns what it printed. The
+// next command is sent only after the summary: waiting input ends a suite early.
+std::string suite_through_pipe(EngineProcess& e) {
+    const size_t start = e.transcript().size();
+    e.send("runsuite bk 1000 4");
+    EXPECT_NE(e.wait_for("Weakness: ", 120000), "");
+    return e.transcript().substr(start);
+}
+
+TEST(SearchProtocol, RunsuiteThroughTheBinaryIsReproducible) {
+    EngineProcess e;
+    e.send("xboard");
+    const std::string first = suite_through_pipe(e);
+    EXPECT_NE(first.find("0 0 0\n1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - bm Qd1+; id \"BK.01\";\n\n"),
+              std::string::npos);
+    EXPECT_NE(first.find("\n23 5 "), std::string::npos);  // 14 White and 9 Black positions done
+    int verdicts = 0;
+    for (const char* v : {"RIGHT!!!\n", "WRONG???\n"})
+        for (size_t p = 0; (p = first.find(v, p)) != std::string::npos; p++) verdicts++;
+    EXPECT_EQ(verdicts, 24);
+    EXPECT_NE(first.find("RIGHT!!!\n"), std::string::npos);  // BK.01's mate at least
+    EXPECT_EQ(first.find("Search stats"), std::string::npos);  // xboard mode
+    // The same searches again, in this process and in another, to the node.
+    const std::vector<std::string> signature = search_signature(first);
+    EXPECT_GT(signature.size(), 48u);
+    EXPECT_EQ(search_signature(suite_through_pipe(e)), signature);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+    EngineProcess other;
+    other.send("xboard");
+    EXPECT_EQ(search_signature(suite_through_pipe(other)), signature);
 }
 
 }  // namespace
