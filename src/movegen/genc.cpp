@@ -118,24 +118,19 @@ void gen_king_captures(int k) {
                    pst[king][k]);
     }
     if (castle == 0) return;
+    // The home row of the side to move: rank 1 for White, rank 8 for Black.
+    const int row = stm == WHITE ? A1 : A8;
+    const int b = row + 1, c = row + 2, d = row + 3, e = row + 4, f = row + 5, g = row + 6;
+    const bool king_side = (castle & (stm == WHITE ? CASTLE_WK : CASTLE_BK)) && board[f] == EMPTY &&
+                           board[g] == EMPTY;
+    const bool queen_side = (castle & (stm == WHITE ? CASTLE_WQ : CASTLE_BQ)) && board[b] == EMPTY &&
+                            board[c] == EMPTY && board[d] == EMPTY;
     // The king's own square is tested too: this generator does not know the check bit.
-    if (stm == WHITE) {
-        if ((castle & CASTLE_WK) && board[F1] == EMPTY && board[G1] == EMPTY &&
-            !attacked_by_black(E1) && !attacked_by_black(F1) && !attacked_by_black(G1))
-            append(MT_CASTLE_KING, E1, G1, WKING, CASTLE_KING_SIDE_SCORE);
-        if ((castle & CASTLE_WQ) && board[B1] == EMPTY && board[C1] == EMPTY &&
-            board[D1] == EMPTY && !attacked_by_black(C1) && !attacked_by_black(D1) &&
-            !attacked_by_black(E1))
-            append(MT_CASTLE_QUEEN, E1, C1, WKING, CASTLE_QUEEN_SIDE_SCORE);
-    } else {
-        if ((castle & CASTLE_BK) && board[F8] == EMPTY && board[G8] == EMPTY &&
-            !attacked_by_white(E8) && !attacked_by_white(F8) && !attacked_by_white(G8))
-            append(MT_CASTLE_KING, E8, G8, BKING, CASTLE_KING_SIDE_SCORE);
-        if ((castle & CASTLE_BQ) && board[B8] == EMPTY && board[C8] == EMPTY &&
-            board[D8] == EMPTY && !attacked_by_white(C8) && !attacked_by_white(D8) &&
-            !attacked_by_white(E8))
-            append(MT_CASTLE_QUEEN, E8, C8, BKING, CASTLE_QUEEN_SIDE_SCORE);
-    }
+    if ((!king_side && !queen_side) || attacked(stm, e)) return;
+    if (king_side && !attacked(stm, f) && !attacked(stm, g))
+        append(MT_CASTLE_KING, e, g, king, CASTLE_KING_SIDE_SCORE);
+    if (queen_side && !attacked(stm, c) && !attacked(stm, d))
+        append(MT_CASTLE_QUEEN, e, c, king, CASTLE_QUEEN_SIDE_SCORE);
 }
 
 // Fills the current ply's list with the quiescence moves of the side to move; stops

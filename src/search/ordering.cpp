@@ -12,6 +12,10 @@ uint32_t history[2][64][64];
 uint32_t killer1[KILLER_SLOTS];
 uint32_t killer2[KILLER_SLOTS];
 uint32_t mate_killer[KILLER_SLOTS];
+// Bumped whenever a colour's history changes, so pickers know when their values are stale.
+static uint32_t history_changes[2];
+// The picking values of the listed moves, parallel to movelist.
+static int64_t pick_values[MOVELIST_SIZE];
 
 // Exchanges two list entries, move word and score together.
 static inline void swap_moves(Move* a, Move* b) {
@@ -28,7 +32,11 @@ static Move* find_move(Move* from, uint32_t move) {
 }
 
 // Sets every history counter to 0.
-void history_clear() { std::memset(history, 0, sizeof history); }
+void history_clear() {
+    std::memset(history, 0, sizeof history);
+    history_changes[WHITE]++;
+    history_changes[BLACK]++;
+}
 
 // Empties the three killer tables.
 void killers_clear() {
@@ -42,12 +50,14 @@ void killers_clear() {
 void history_credit(const Move& m, int amount) {
     uint32_t& h = history[stm][cell_to_sq64(m.from)][cell_to_sq64(m.to)];
     h += static_cast<uint32_t>(amount * amount);
+    history_changes[stm]++;
     if (h > HISTORY_LIMIT) history_age(2);
 }
 
 // Divides the side to move's counters by `divisor`; -1 and no change below 2.
 int history_age(int divisor) {
     if (divisor < 2) return -1;
+    history_changes[stm]++;
     for (auto& row : history[stm])
         for (uint32_t& h : row) h /= static_cast<uint32_t>(divisor);
     return 0;
@@ -130,18 +140,24 @@ static inline int64_t pick_value(const Move& m) {
     return is_quiet(m) ? int64_t{m.score} + history_value(m) : int64_t{m.score};
 }
 
-// The first remaining move of the highest picking value.
-static Move* best_remaining(Move* v) {
-    Move* best = v;
-    int64_t best_value = pick_value(*v);
-    for (Move* m = v + 1; m < listend[ply]; m++) {
-        int64_t value = pick_value(*m);
-        if (value > best_value) {
-            best_value = value;
-            best = m;
-        }
-    }
-    return best;
+// Computes the picking values of the remaining moves afresh.
+static void refresh_values(Picker& p) {
+    for (Move* m = p.v; m < listend[ply]; m++) pick_values[m - movelist] = pick_value(*m);
+    p.values_of = history_changes[stm];
+}
+
+// Swaps the first remaining move of the highest picking value into v.
+static void select_best(Picker& p) {
+    if (p.values_of != history_changes[stm]) refresh_values(p);
+    int64_t* const values = pick_values;
+    const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
+    int best = first;
+    for (int i = first + 1; i < end; i++)
+        if (values[i] > values[best]) best = i;
+    swap_moves(p.v, movelist + best);
+    int64_t t = values[first];
+    values[first] = values[best];
+    values[best] = t;
 }
 
 // The next move by stages: evasion, hash move, mate killer, generation, killers, best first.
@@ -188,6 +204,7 @@ Move* pick_next(Picker& p, int& number) {
         uint32_t k2 = killer2[ply], k1 = killer1[ply];
         if (k2 && (!p.full || (k2 != p.e && k2 != p.t))) set_score(p.v, k2, KILLER2_SCORE);
         if (k1 && (!p.full || (k1 != p.e && k1 != p.t))) set_score(p.v, k1, KILLER1_SCORE);
+        refresh_values(p);
         break;
     }
     default: break;
@@ -196,7 +213,7 @@ Move* pick_next(Picker& p, int& number) {
         number = PICK_END;
         return nullptr;
     }
-    swap_moves(p.v, best_remaining(p.v));
+    select_best(p);
     int score = p.v->score;
     if (p.stage == 5 && score < KILLER2_SCORE) p.stage = 6;
     if (p.stage <= 6 && score < GOOD_MOVE_SCORE) p.stage = PICK_FIRST_QUIET;

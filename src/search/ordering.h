@@ -56,6 +56,7 @@ struct Picker {
     uint32_t u;       // mate killer
     bool t_taken, e_taken, u_taken;
     bool full;        // the list already holds every move (in check, or a deepening pass)
+    uint32_t values_of;  // the history change count its picking values were computed at
 };
 
 // Starts a picker on the current ply's list.

@@ -295,6 +295,8 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
 
         // Step 11.1 and 11.2. Make the move; the evasion list is legal already.
         domove(m);
+        // The child probes the table first thing: start the memory access early.
+        if (depth > 1) __builtin_prefetch(hashtable + (static_cast<uint32_t>(hashkey) & (hash_entries - 2)));
         assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
         if (!in_check && leaves_king_attacked(m)) {
             unmove();
