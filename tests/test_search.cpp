@@ -513,6 +513,24 @@ TEST_F(SearchTest, ZeroTimeStopsAtTheFirstCheck) {
     EXPECT_EQ(game_plies(), 0);
 }
 
+TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
+    setup("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ -");
+    ply = 2;
+    listend[1] = listend[0];
+    undo_top->flags = 0;
+    stopped = 0;
+    deadline = 0;  // long past: the first check stops the search
+    const int start = INT32_MAX - 1000;
+    nodes = start;
+    next_check = static_cast<int>(static_cast<uint32_t>(start) + CHECK_INTERVAL);
+    search(8, -MATE, MATE, 0, OPT_NULL);
+    EXPECT_EQ(stopped, 1);
+    // The first search node past the interval checks (quiescence nodes do not).
+    EXPECT_GT(counted_since(start, nodes), CHECK_INTERVAL);
+    EXPECT_LT(counted_since(start, nodes), CHECK_INTERVAL + 100);
+    EXPECT_TRUE(position_ok());
+}
+
 // Runs a suite from the engine's working folder and returns its output.
 std::string run_suite(const char* name, int maxtime, int depth) {
     char cwd[4096];

@@ -40,7 +40,7 @@ static bool delta_skips(const Move& m, int e, int alpha, int beta) {
 // The score of the current position once the captures are played out, fail-soft.
 int qsearch(int alpha, int beta) {
     // Step 1. Entry.
-    nodes++;
+    count_up(nodes);
     pvlen[ply] = ply;
     if (ply > stats.qsearch_maxply) stats.qsearch_maxply = ply;
     // Step 2. Ply limit.
@@ -62,18 +62,18 @@ int qsearch(int alpha, int beta) {
         domove(*m);
         undo_top->flags = 0;
         if (delta_skips(*m, e, alpha, beta)) {
-            stats.delta_prunes++;
+            count_up(stats.delta_prunes);
             unmove();
             continue;
         }
-        stats.qnodes++;
+        count_up(stats.qnodes);
         int v = -qsearch(-beta, -alpha);
         unmove();
         if (stopped) return 0;
         if (v <= best) continue;
         if (v >= beta) {
-            stats.cutoffs++;
-            if (m == first) stats.first_cutoffs++;
+            count_up(stats.cutoffs);
+            if (m == first) count_up(stats.first_cutoffs);
             return v;
         }
         if (v > alpha) {

@@ -168,13 +168,13 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     assert(alpha < beta);
     assert(ply >= 2 && ply < MAX_PLY);
     // Step 1. Entry.
-    nodes++;
+    count_up(nodes);
     pvlen[ply] = ply;
     undo_top->flags &= FLAG_IN_CHECK;
     undo_top->spare = 0;
     if (ply > stats.seldepth) stats.seldepth = ply;
     // Step 2. Time and input.
-    if (nodes > next_check) {
+    if (counted_since(next_check, nodes) > 0) {
         check_interrupt();
         if (stopped) return 0;
     }
@@ -192,10 +192,10 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     if (!deepening) {
         // Step 5. Hash probe.
         bool hash_deep = false;
-        hash_probes++;
+        count_up(hash_probes);
         HashEntry* h = hash_probe();
         if (!h) {
-            hash_misses++;
+            count_up(hash_misses);
         } else {
             hash_move = h->move;
             nodeflags = entry_nodeflags(h);
@@ -306,7 +306,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         bool search_it = false;
         // Step 11.3. Draws score 0 unsearched and are never extended again.
         if (drawn_after_move()) {
-            nodes++;
+            count_up(nodes);
             ext = 1;
             pvlen[ply] = ply;
         } else {
@@ -316,25 +316,25 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
             undo_top->flags = check ? FLAG_IN_CHECK : 0;
             // Step 11.5. Fifty-move rule, unless the move may mate.
             if (fifty > FIFTY_MOVE_LIMIT && !check) {
-                nodes++;
+                count_up(nodes);
                 ext = 1;
                 pvlen[ply] = ply;
             } else {
                 // Step 11.6. Extension, reduction, futility.
                 if (check) {
                     ext = 1;
-                    stats.chk++;
+                    count_up(stats.chk);
                 }
                 if (history_reduces(m, depth, stage, ext, alpha, beta, in_check)) {
                     red = 1;
-                    stats.his++;
+                    count_up(stats.his);
                 }
                 if (futility_prunes(m, depth, stage, ext, alpha, beta, nodetype, in_check, futility)) {
                     v = futility;
                     pvlen[ply] = ply;
-                    if (depth == 1) stats.fut++;
-                    else if (depth == 2) stats.xfu++;
-                    else stats.raz++;
+                    if (depth == 1) count_up(stats.fut);
+                    else if (depth == 2) count_up(stats.xfu);
+                    else count_up(stats.raz);
                 } else {
                     search_it = true;
                 }
@@ -349,9 +349,9 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
             if (!search_it || ext != 0 || v <= best || v <= alpha || v > MATE_THRESHOLD ||
                 !((nodeflags & NF_MATE_THREAT) || single_reply))
                 break;
-            if (nodeflags & NF_MATE_THREAT) stats.mat++;
-            if (single_reply) stats.one_rep++;
-            stats.res++;
+            if (nodeflags & NF_MATE_THREAT) count_up(stats.mat);
+            if (single_reply) count_up(stats.one_rep);
+            count_up(stats.res);
             ext = 1;
             domove(m);
             undo_top->flags = 0;
@@ -368,8 +368,8 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
                             killer1[ply] = mw;
                         }
                     }
-                    stats.cutoffs++;
-                    if (slot == listend[ply - 1]) stats.first_cutoffs++;
+                    count_up(stats.cutoffs);
+                    if (slot == listend[ply - 1]) count_up(stats.first_cutoffs);
                     hash_store(v, nodeflags, BOUND_LOWER, depth, mw);
                     return v;
                 }

@@ -34,6 +34,11 @@ extern int root_beta;
 extern int idepth;
 
 void pv_clear();
+// Adds one to a counter that a long analysis may run past the int range: it wraps
+// instead of overflowing.
+inline void count_up(int& counter) { counter = static_cast<int>(static_cast<uint32_t>(counter) + 1u); }
+// b - a for two readings of a wrapping counter.
+inline int counted_since(int a, int b) { return static_cast<int>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a)); }
 
 // Chooses a move for the current position: leaves it in best_move (0 when there is
 // none) and returns the score of the last accepted iteration.

@@ -124,7 +124,7 @@ bool null_move_cuts(int depth, int beta, int& nodeflags, int& result) {
     else nodeflags &= ~NF_MATE_THREAT;
     undo_top->flags = (undo_top->flags & FLAG_IN_CHECK) | static_cast<uint32_t>(nodeflags);
     if (v < beta) return false;
-    stats.nmp++;
+    count_up(stats.nmp);
     hash_store(beta, nodeflags, BOUND_LOWER, depth, 0);
     result = beta;
     return true;

@@ -39,15 +39,17 @@ void print_stats(int legal_moves, float ebf) {
     std::printf("EBF %3d%%  %1.1f\n", scaled(s.first_cutoffs, 100, s.cutoffs), static_cast<double>(ebf));
     // This search has no recapture, threat, passed-pawn or endgame extensions: those
     // columns of the block stay 0.
-    const int extensions = s.chk + s.one_rep + s.mat;
+    const int extensions = static_cast<int>(int64_t{s.chk} + s.one_rep + s.mat);
     std::printf("extension: %8d\nchk: %8d rec: %7d etd: %6d  rtd: %6d pawn: %6d end: %6d = %8d\n"
                 "1rep %7d mat %6d  = %7d\n",
-                extensions, s.chk, 0, 0, 0, 0, 0, s.chk, s.one_rep, s.mat, s.one_rep + s.mat);
-    const int reductions = s.nmp + s.delta_prunes + s.fut + s.xfu + s.raz + s.his;
+                extensions, s.chk, 0, 0, 0, 0, 0, s.chk, s.one_rep, s.mat,
+                static_cast<int>(int64_t{s.one_rep} + s.mat));
+    const int reductions =
+        static_cast<int>(int64_t{s.nmp} + s.delta_prunes + s.fut + s.xfu + s.raz + s.his);
     std::printf("reduction: %7d\nnmp %7d dta %7d fut %7d xfu %7d raz %7d his %7d res %7d\n", reductions,
                 s.nmp, s.delta_prunes, s.fut, s.xfu, s.raz, s.his, s.res);
     std::printf("hash: %3d%% %3d%%\n", scaled(hash_used, 100, hash_entries),
-                scaled(hash_probes - hash_misses, 100, hash_probes));
+                scaled(counted_since(hash_misses, hash_probes), 100, hash_probes));
     std::printf("material: W %2d %1d B %2d %1d\n", material[WHITE], piececount[WPAWN], material[BLACK],
                 piececount[BPAWN]);
 }

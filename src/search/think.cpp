@@ -161,7 +161,7 @@ int search_root(Think& t, int& a) {
         int v;
         if (fifty > ROOT_REPETITION_MIN_FIFTY && repeated_twice()) {
             v = 0;
-            nodes++;
+            count_up(nodes);
             pvlen[2] = 2;
         } else {
             const int c = incheck(stm);
@@ -179,7 +179,7 @@ int search_root(Think& t, int& a) {
         unmove();
         if (stopped) break;
         t.elapsed = get_ms() - t.start;
-        q->score = nodes - before;
+        q->score = counted_since(before, nodes);
         if (v > best) {
             best = v;
             t.iteration_best = move_word(*q);
