@@ -100,8 +100,11 @@ protected:
     static void setup(const char* fen) { ASSERT_TRUE(setup_fen(fen)); }
     // think with its output captured.
     static int think_quietly(int maxtime, int depth, std::string* out = nullptr) {
+        return think_quietly(maxtime, 0, depth, out);
+    }
+    static int think_quietly(int maxtime, int reserve, int depth, std::string* out = nullptr) {
         testing::internal::CaptureStdout();
-        int v = think(maxtime, 0, depth);
+        int v = think(maxtime, reserve, depth);
         std::string text = testing::internal::GetCapturedStdout();
         if (out) *out = text;
         return v;
@@ -175,6 +178,41 @@ TEST_F(SearchTest, ThinkingOutputFormats) {
     for (const char* part : {"Search stats\n------------\n", "moves: ", "EBF ", "extension: ", "1rep ",
                              "reduction: ", "nmp ", "hash: ", "material: W 34 8 B 34 8\n"})
         EXPECT_NE(out.find(part), std::string::npos) << part;
+}
+
+TEST_F(SearchTest, WindowFailsAfterAWrongExactRootEntry) {
+    // An exact root entry seeds the first window around its score; a wrong one fails
+    // low (or high), is printed with the seeded score, and the depth is repeated.
+    for (int seeded : {1500, -500}) {  // the rook up is worth about 600
+        setup("4k3/8/8/8/8/8/8/R3K3 w - -");
+        const Move m = list_move("a1a7");
+        hash_store(seeded, 0, BOUND_EXACT, 4, move_word(m));
+        std::string out;
+        think_quietly(LONG_TIME, 4, &out);
+        const std::string failed = seeded > 0 ? " ---" : " +++";
+        EXPECT_EQ(out.rfind("move=1 maxtime=1000000 reserve=0 idepth=4\n", 0), 0u) << out;
+        char head[32];
+        std::snprintf(head, sizeof head, " 4 %5d ", seeded);
+        EXPECT_NE(out.find(head), std::string::npos) << out;
+        EXPECT_NE(out.find(failed), std::string::npos) << out;
+        EXPECT_GT(last_line_score(out), 500);  // the rook up, found after the widening
+    }
+}
+
+TEST_F(SearchTest, TheReserveIsSpentOnceWhenTheScoreIsUnsettled) {
+    // White is a bishop down: far from the last scores (all 0), so not stable.
+    const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -";
+    setup(fen);
+    int start = get_ms();
+    think_quietly(0, 63);
+    const int without = get_ms() - start;
+    setup(fen);
+    start = get_ms();
+    think_quietly(0, 300, 63);
+    const int with = get_ms() - start;
+    EXPECT_LT(without, 250);
+    EXPECT_GE(with, 290);
+    EXPECT_LT(with, 3000);
 }
 
 TEST_F(SearchTest, ThreefoldRepetitionAtTheRootIsADraw) {
