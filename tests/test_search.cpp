@@ -557,7 +557,9 @@ TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     listend[1] = listend[0];
     undo_top->flags = 0;
     stopped = 0;
-    deadline = 0;  // long past: the first check stops the search
+    deadline = 0;  // long past once the clock has moved on: the first check stops the search
+    get_ms();
+    usleep(3000);
     const int start = INT32_MAX - 1000;
     nodes = start;
     next_check = static_cast<int>(static_cast<uint32_t>(start) + CHECK_INTERVAL);
