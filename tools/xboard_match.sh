@@ -1,0 +1,54 @@
+#!/bin/sh
+# Plays Corvane against Fairy-Max in xboard's match mode, headless under Xvfb, and
+# checks the saved games with tools/check_pgn.py.
+#
+# Usage: tools/xboard_match.sh [-n GAMES] [-o OUTDIR] [-b BINARY] [XBOARD_TIME_OPTIONS...]
+#   GAMES    number of games, colours alternating (default 10)
+#   OUTDIR   where games.pgn, xboard.log and debug.log go (default build/match)
+#   BINARY   the engine binary (default build/corvane)
+#   the time options default to 40 moves in 20 seconds: -tc 0:20 -mps 40
+#   (for example "-st 1" for one second a move, "-depth 6" for six plies).
+# Needs xboard, fairymax and xvfb-run (Debian packages xboard, fairymax, xvfb).
+set -e
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+GAMES=10
+OUTDIR="$REPO/build/match"
+BINARY="$REPO/build/corvane"
+while getopts "n:o:b:" opt; do
+  case $opt in
+    n) GAMES=$OPTARG ;;
+    o) OUTDIR=$OPTARG ;;
+    b) BINARY=$OPTARG ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -eq 0 ] && set -- -tc 0:20 -mps 40
+
+XBOARD=$(command -v xboard || echo /usr/games/xboard)
+FAIRYMAX=$(command -v fairymax || echo /usr/games/fairymax)
+for tool in "$XBOARD" "$FAIRYMAX" "$BINARY"; do
+  [ -x "$tool" ] || { echo "missing: $tool"; exit 2; }
+done
+command -v xvfb-run >/dev/null || { echo "missing: xvfb-run"; exit 2; }
+
+mkdir -p "$OUTDIR"
+OUTDIR=$(cd "$OUTDIR" && pwd)
+BINARY=$(cd "$(dirname "$BINARY")" && pwd)/$(basename "$BINARY")
+rm -f "$OUTDIR/games.pgn" "$OUTDIR/debug.log"
+# xboard runs in the output folder so that nothing it leaves behind lands elsewhere;
+# the engine runs in engine/, where its settings and book are.
+START=$(date +%s)
+cd "$OUTDIR"
+HOME="$OUTDIR" xvfb-run -a "$XBOARD" \
+  -noGUI -xbuttons -xponder -soundProgram true -saveSettingsOnExit false \
+  -fcp "$BINARY" -fd "$REPO/engine" \
+  -scp "$FAIRYMAX" \
+  -matchGames "$GAMES" "$@" \
+  -testClaims true -checkMates true -materialDraws false -trivialDraws false \
+  -ruleMoves 0 -repeatsToDraw 0 -autoCallFlag true \
+  -saveGameFile "$OUTDIR/games.pgn" -debug -debugFile "$OUTDIR/debug.log" \
+  >"$OUTDIR/xboard.log" 2>&1 || true
+END=$(date +%s)
+echo "$GAMES games in $((END - START)) s; games in $OUTDIR/games.pgn"
+python3 "$REPO/tools/check_pgn.py" --engine Corvane --games "$GAMES" "$OUTDIR/games.pgn"
