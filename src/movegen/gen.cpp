@@ -1,0 +1,186 @@
+#include "movegen/gen.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "eval/geometry.h"
+#include "movegen/attack.h"
+#include "movegen/see.h"
+
+// Ordering score bases.
+constexpr int CAPTURE_BASE = 7000000;       // captures that do not lose material
+constexpr int LOSING_CAPTURE_BASE = 5100000; // captures that lose by exchange
+constexpr int EP_SCORE = 7000100;
+constexpr int PROMO_QUEEN = 6900000;
+constexpr int PROMO_ROOK = 6899990;
+constexpr int PROMO_BISHOP = 6899985;
+constexpr int PROMO_KNIGHT = 6899995;
+constexpr int CASTLE_KING_SCORE = 5100000;
+constexpr int CASTLE_QUEEN_SCORE = 5099999;
+constexpr int KING_CAPTURE_BASE = 6999875;
+constexpr int SCRATCH_SIZE = 32;
+
+Move* genp;
+static Move scratch[SCRATCH_SIZE];
+
+// Capture score deduction by the mover's kind, so that cheaper attackers come first.
+static constexpr int mover_deduction[16] = {0, 0, 0, 0, 25, 25, 125, 125, 0, 0, 50, 50, 75, 75, 100, 100};
+
+static inline int delta_pst(int piece, int from, int to) { return pst[piece][to] - pst[piece][from]; }
+
+static inline Move* add(Move* p, int type, int from, int to, int piece, int score) {
+    p->type = static_cast<uint8_t>(type);
+    p->from = static_cast<uint8_t>(from);
+    p->to = static_cast<uint8_t>(to);
+    p->piece = static_cast<uint8_t>(piece);
+    p->score = score;
+    return p + 1;
+}
+
+// Score of a capture by a pawn, knight, bishop, rook or queen.
+static inline int capture_score(int piece, int victim, int from, int to) {
+    int dp = delta_pst(piece, from, to);
+    if (piece_value[victim] < piece_value[piece]) {
+        int s = see(to, from);
+        return (s >= 0 ? CAPTURE_BASE : LOSING_CAPTURE_BASE) + s + dp;
+    }
+    return CAPTURE_BASE - mover_deduction[piece] + capture_value[victim] + dp;
+}
+
+// True when code is a piece of the colour opposite to `us`.
+static inline bool is_enemy(int code, int us) { return (code & 7) != 0 && (code & 1) != us; }
+
+static inline Move* add_promotions(Move* p, int from, int to, int colour, int bonus) {
+    p = add(p, MT_PROMOTION, from, to, BQUEEN + colour, PROMO_QUEEN + bonus);
+    p = add(p, MT_PROMOTION, from, to, BROOK + colour, PROMO_ROOK + bonus);
+    p = add(p, MT_PROMOTION, from, to, BBISHOP + colour, PROMO_BISHOP + bonus);
+    return add(p, MT_PROMOTION, from, to, BKNIGHT + colour, PROMO_KNIGHT + bonus);
+}
+
+template <int C>
+static Move* gen_pawn(Move* p, int f) {
+    constexpr int pawn = BPAWN + C;
+    constexpr int fwd = C == WHITE ? -16 : 16;
+    constexpr int cap1 = C == WHITE ? -15 : 15;  // white looks towards h first, black towards a
+    constexpr int cap2 = C == WHITE ? -17 : 17;
+    const bool on_seventh = C == WHITE ? f < 88 : f > 159;
+    const bool on_second = C == WHITE ? f > 159 : f < 88;
+    for (int d : {cap1, cap2}) {
+        int t = f + d, v = board[t];
+        if (is_enemy(v, C)) {
+            if (on_seventh) p = add_promotions(p, f, t, C, capture_value[v]);
+            else p = add(p, MT_CAPTURE, f, t, pawn, capture_score(pawn, v, f, t));
+        }
+    }
+    if (ep && (ep == f + cap1 || ep == f + cap2))
+        p = add(p, MT_EN_PASSANT, f, ep, pawn, EP_SCORE + delta_pst(pawn, f, ep));
+    int t = f + fwd;
+    if (board[t] != EMPTY) return p;
+    if (on_seventh) return add_promotions(p, f, t, C, 0);
+    if (on_second && board[t + fwd] == EMPTY) p = add(p, MT_DOUBLE_STEP, f, t + fwd, pawn, 0);
+    return add(p, MT_QUIET, f, t, pawn, delta_pst(pawn, f, t));
+}
+
+template <int C>
+static Move* gen_knight(Move* p, int f) {
+    constexpr int knight = BKNIGHT + C;
+    for (int o : knight_offsets) {
+        int t = f + o, v = board[t];
+        if (v == EMPTY) p = add(p, MT_QUIET, f, t, knight, delta_pst(knight, f, t));
+        else if (is_enemy(v, C)) p = add(p, MT_CAPTURE, f, t, knight, capture_score(knight, v, f, t));
+    }
+    return p;
+}
+
+template <int C>
+static Move* gen_slider(Move* p, int f, int piece, int first_dir, int last_dir) {
+    for (int i = first_dir; i < last_dir; i++) {
+        int d = king_offsets[i], t = f + d;
+        for (; board[t] == EMPTY; t += d) p = add(p, MT_QUIET, f, t, piece, delta_pst(piece, f, t));
+        if (is_enemy(board[t], C)) p = add(p, MT_CAPTURE, f, t, piece, capture_score(piece, board[t], f, t));
+    }
+    return p;
+}
+
+template <int C>
+static Move* gen_king(Move* p, int f) {
+    constexpr int king = BKING + C;
+    for (int o : king_offsets) {
+        int t = f + o, v = board[t];
+        if (v == EMPTY) p = add(p, MT_KING_QUIET, f, t, king, 0);
+        else if (is_enemy(v, C))
+            p = add(p, MT_KING_CAPTURE, f, t, king, KING_CAPTURE_BASE + capture_value[v] + delta_pst(king, f, t));
+    }
+    if ((undo_top->flags & FLAG_IN_CHECK) || castle == 0) return p;
+    if (C == WHITE) {
+        if ((castle & CASTLE_WK) && board[F1] == EMPTY && board[G1] == EMPTY &&
+            !attacked_by_black(F1) && !attacked_by_black(G1))
+            p = add(p, MT_CASTLE_KING, E1, G1, WKING, CASTLE_KING_SCORE);
+        if ((castle & CASTLE_WQ) && board[B1] == EMPTY && board[C1] == EMPTY && board[D1] == EMPTY &&
+            !attacked_by_black(C1) && !attacked_by_black(D1))
+            p = add(p, MT_CASTLE_QUEEN, E1, C1, WKING, CASTLE_QUEEN_SCORE);
+    } else {
+        if ((castle & CASTLE_BK) && board[F8] == EMPTY && board[G8] == EMPTY &&
+            !attacked_by_white(F8) && !attacked_by_white(G8))
+            p = add(p, MT_CASTLE_KING, E8, G8, BKING, CASTLE_KING_SCORE);
+        if ((castle & CASTLE_BQ) && board[B8] == EMPTY && board[C8] == EMPTY && board[D8] == EMPTY &&
+            !attacked_by_white(C8) && !attacked_by_white(D8))
+            p = add(p, MT_CASTLE_QUEEN, E8, C8, BKING, CASTLE_QUEEN_SCORE);
+    }
+    return p;
+}
+
+// Appends the moves of the piece with `code` on f; codes of no piece of the side add nothing.
+template <int C>
+static Move* gen_piece(Move* p, int f, int code) {
+    switch (code - C) {
+    case BPAWN: return gen_pawn<C>(p, f);
+    case BKNIGHT: return gen_knight<C>(p, f);
+    case BKING: return gen_king<C>(p, f);
+    case BBISHOP: return gen_slider<C>(p, f, code, 0, 4);
+    case BROOK: return gen_slider<C>(p, f, code, 4, 8);
+    case BQUEEN: return gen_slider<C>(p, f, code, 0, 8);
+    default: return p;
+    }
+}
+
+template <int C>
+static Move* gen_side(Move* p) {
+    for (int s = 0; s < 16; s++) {
+        int f = piecelist[C][s];
+        if (!f) continue;
+        int code = board[f];
+        if (code > 15) {
+            if (C == WHITE) std::printf("error in gen(): %d @ %d", code, f);
+            else std::printf("error in gen()");
+            continue;
+        }
+        if ((code & 1) == C) p = gen_piece<C>(p, f, code);
+    }
+    return p;
+}
+
+Move* gen_all(Move* p) {
+    genp = stm == WHITE ? gen_side<WHITE>(p) : gen_side<BLACK>(p);
+    return genp;
+}
+
+// Fills the list of the current ply with every pseudo-legal move of the side to move.
+void gen() { listend[ply] = gen_all(listend[ply - 1]); }
+
+// 1 if m is among the pseudo-legal moves of the piece now on its from cell.
+int valid_move(const Move& m) {
+    if (move_word(m) == 0) return 0;
+    int expected = m.type == MT_PROMOTION ? BPAWN + stm : m.piece;
+    int code = board[m.from];
+    if (code != expected || (code & 1) != stm) return 0;
+    if (code > 15) {
+        std::printf("error in gen(): %d @ %d", code, m.from);
+        return 0;
+    }
+    Move* end = stm == WHITE ? gen_piece<WHITE>(scratch, m.from, code) : gen_piece<BLACK>(scratch, m.from, code);
+    genp = end;
+    for (Move* q = end - 1; q >= scratch; q--)
+        if (q->to == m.to && q->type == m.type) return 1;
+    return 0;
+}
