@@ -116,6 +116,16 @@ TEST(Book, BadMoveKeepsTheEarlierPositions) {
     EXPECT_TRUE(has_line(out, "pong 3")) << out;
 }
 
+// A line plays at most 63 moves; a longer one is cut there, not read past the lists.
+TEST(Book, OverlongLineStopsAtTheLastPly) {
+    std::string shuffle;
+    for (int i = 0; i < 20; i++) shuffle += "g1f3 g8f6 f3g1 f6g8 ";
+    BookFolder folder(shuffle + "\n");
+    std::string out = run_in(folder, "xboard\nnew\ngo\nquit\n");
+    EXPECT_EQ(out.find("Bad move in book"), std::string::npos) << out;
+    EXPECT_EQ(candidates(out), "( Nf3=0 )") << out;
+}
+
 TEST(Book, MissingBookIsReportedAndPlayGoesOn) {
     BookFolder folder("");
     unlink((folder.dir() + "/obook.txt").c_str());
@@ -125,8 +135,6 @@ TEST(Book, MissingBookIsReportedAndPlayGoesOn) {
     EXPECT_NE(out.find("\nmove "), std::string::npos) << out;
 }
 
-#include "eval/ehash.h"
-#include "eval/geometry.h"
 #include "frontend/book.h"
 #include "position/domove.h"
 #include "position/fen.h"
@@ -134,19 +142,14 @@ TEST(Book, MissingBookIsReportedAndPlayGoesOn) {
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "test_support.h"
 
 namespace {
 
 // Sets up the engine's tables in this process and a position with far more than
 // 64 root moves; the root list is sorted as the book choice sorts it.
 void setup_crowded_position() {
-    init_zobrist();
-    init_geometry();
-    init_pst();
-    if (!hashtable) ASSERT_TRUE(hash_resize(1));
-    if (!ehash) ASSERT_TRUE(ehash_resize(1));
-    undo_top = undo_stack;
-    listend[0] = movelist;
+    init_engine_tables();
     ASSERT_TRUE(setup_fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -"));
     ASSERT_GT(listend[1] - listend[0], 100);
     sort_moves();
