@@ -2,7 +2,7 @@
 // the loop state, and whole turns through the protocol.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,7 +54,20 @@ int find_line(const std::vector<std::string>& lines, const std::string& prefix) 
     return -1;
 }
 
-const std::regex coord_move_line("move [a-h][1-8][a-h][1-8][qrbn]?");
+// Whether a line is "move " and a move in coordinate notation whose from-rank is
+// one of from_ranks.
+bool is_move_line(const std::string& l, const char* from_ranks = "12345678") {
+    if (!starts_with(l, "move ") || (l.size() != 9 && l.size() != 10)) return false;
+    auto in = [](char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; };
+    return in(l[5], "abcdefgh") && in(l[6], from_ranks) && in(l[7], "abcdefgh") &&
+           in(l[8], "12345678") && (l.size() == 9 || in(l[9], "qrbn"));
+}
+
+// Whether a line is a game result with its reason in braces.
+bool is_result_line(const std::string& l) {
+    return (starts_with(l, "1-0 {") || starts_with(l, "0-1 {") || starts_with(l, "1/2-1/2 {")) &&
+           l.back() == '}';
+}
 
 // Starts a long search in an open middlegame and waits until it reaches depth 4.
 void start_long_search(EngineProcess& e, const std::vector<std::string>& commands) {
@@ -162,7 +175,7 @@ TEST(EngineTurn, NewGoPlaysABookMove) {
     int move = find_line(lines, "move ");
     ASSERT_GE(book, 0);
     ASSERT_GT(move, book);
-    EXPECT_TRUE(std::regex_match(lines[move], coord_move_line)) << lines[move];
+    EXPECT_TRUE(is_move_line(lines[move])) << lines[move];
     EXPECT_EQ(lines[book].find("( )"), std::string::npos);
     EXPECT_EQ(find_line(lines, "move="), -1);
 }
@@ -174,7 +187,7 @@ TEST(EngineTurn, RepliesAtOnceAsBlack) {
     e.send("e2e4");
     long long start = EngineProcess::now_ms();
     std::string reply = e.wait_for("move ", 5000);
-    EXPECT_TRUE(std::regex_match(reply, coord_move_line)) << e.transcript();
+    EXPECT_TRUE(is_move_line(reply)) << e.transcript();
     EXPECT_LT(EngineProcess::now_ms() - start, 3000);
 }
 
@@ -223,11 +236,12 @@ TEST(EngineTurn, HintPrintsAMoveAndLeavesThePosition) {
     std::vector<std::string> lines = lines_of(out);
     int hint = find_line(lines, "Hint: ");
     ASSERT_GE(hint, 0) << out;
-    EXPECT_TRUE(std::regex_match(lines[hint], std::regex("Hint: \\S+"))) << lines[hint];
+    EXPECT_GT(lines[hint].size(), 6u);
+    EXPECT_EQ(lines[hint].find(' ', 6), std::string::npos) << lines[hint];
     // The position is unchanged: White is still to move.
     int move = find_line(lines, "move ");
     ASSERT_GT(move, hint) << out;
-    EXPECT_TRUE(std::regex_match(lines[move], std::regex("move [a-h][12][a-h][1-8]"))) << lines[move];
+    EXPECT_TRUE(is_move_line(lines[move], "12")) << lines[move];
 }
 
 TEST(EngineTurn, AnalysisStopsOnTheNextLine) {
@@ -251,11 +265,10 @@ TEST(EngineTurn, SelfPlayRunsToTheEnd) {
     for (const std::string& l : lines)
         if (starts_with(l, "move ")) moves++;
     EXPECT_GT(moves, 0);
-    const std::regex result("(1-0|0-1|1/2-1/2) \\{.*\\}");
     ASSERT_FALSE(lines.empty());
     int end = -1;
     for (size_t i = 0; i < lines.size(); i++)
-        if (std::regex_match(lines[i], result)) end = static_cast<int>(i);
+        if (is_result_line(lines[i])) end = static_cast<int>(i);
     EXPECT_GE(end, 0) << out;
 }
 
@@ -320,13 +333,13 @@ TEST(Protocol, ColourCommandsAroundGo) {
     std::vector<std::string> lines = lines_of(out);
     int move = find_line(lines, "move ");
     ASSERT_GE(move, 0) << out;
-    EXPECT_TRUE(std::regex_match(lines[move], std::regex("move [a-h][5-8][a-h][1-8]"))) << lines[move];
+    EXPECT_TRUE(is_move_line(lines[move], "5678")) << lines[move];
     // "white" then "go" after 1.e4: White moves again.
     out = run_engine("xboard\nnew\nforce\ne2e4\nwhite\nsd 2\ngo\nping 1\nquit\n");
     lines = lines_of(out);
     move = find_line(lines, "move ");
     ASSERT_GE(move, 0) << out;
-    EXPECT_TRUE(std::regex_match(lines[move], std::regex("move [a-h][1-4][a-h][1-8]"))) << lines[move];
+    EXPECT_TRUE(is_move_line(lines[move], "1234")) << lines[move];
 }
 
 TEST(Protocol, PingWhileThinkingAnswersAfterTheMove) {
@@ -335,7 +348,7 @@ TEST(Protocol, PingWhileThinkingAnswersAfterTheMove) {
     if (HasFatalFailure()) return;
     e.send("ping 8");
     std::string move = e.wait_for("move ", 3000);
-    EXPECT_TRUE(std::regex_match(move, coord_move_line)) << e.transcript();
+    EXPECT_TRUE(is_move_line(move)) << e.transcript();
     std::string line;
     ASSERT_TRUE(e.read_line(line, 3000));
     EXPECT_EQ(line, "pong 8");
