@@ -219,6 +219,8 @@ class Position:
 def parse_games(text):
     """(tags, movetext) of every game in a PGN text."""
     games = []
+    if not text.strip():
+        return games
     for chunk in re.split(r"\n(?=\[Event )", text.strip()):
         tags = dict(re.findall(r'^\[(\w+) "(.*)"\]$', chunk, re.M))
         body = "\n".join(l for l in chunk.splitlines() if not l.startswith("["))
@@ -298,8 +300,11 @@ def main():
     parser.add_argument("--engine", default="Corvane")
     parser.add_argument("--games", type=int, default=0, help="the number of games expected")
     args = parser.parse_args()
-    with open(args.pgn, encoding="utf-8", errors="replace") as f:
-        games = parse_games(f.read())
+    try:
+        with open(args.pgn, encoding="utf-8", errors="replace") as f:
+            games = parse_games(f.read())
+    except OSError as e:
+        sys.exit("no games: %s" % e)
     points = {"1-0": (1, 0), "0-1": (0, 1), "1/2-1/2": (0.5, 0.5)}
     score, failures, tally = 0.0, 0, {"won": 0, "drawn": 0, "lost": 0}
     for i, (tags, body) in enumerate(games, 1):

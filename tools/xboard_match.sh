@@ -14,15 +14,15 @@ REPO=$(cd "$(dirname "$0")/.." && pwd)
 GAMES=10
 OUTDIR="$REPO/build/match"
 BINARY="$REPO/build/corvane"
-while getopts "n:o:b:" opt; do
-  case $opt in
-    n) GAMES=$OPTARG ;;
-    o) OUTDIR=$OPTARG ;;
-    b) BINARY=$OPTARG ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+while [ $# -ge 2 ]; do
+  case $1 in
+    -n) GAMES=$2 ;;
+    -o) OUTDIR=$2 ;;
+    -b) BINARY=$2 ;;
+    *) break ;;
   esac
+  shift 2
 done
-shift $((OPTIND - 1))
 [ $# -eq 0 ] && set -- -tc 0:20 -mps 40
 
 XBOARD=$(command -v xboard || echo /usr/games/xboard)
@@ -41,13 +41,13 @@ rm -f "$OUTDIR/games.pgn" "$OUTDIR/debug.log"
 START=$(date +%s)
 cd "$OUTDIR"
 HOME="$OUTDIR" xvfb-run -a "$XBOARD" \
-  -noGUI -xbuttons -xponder -soundProgram true -saveSettingsOnExit false \
+  -noGUI -xbuttons -xponder -xexit -soundProgram true -saveSettingsOnExit false -matchPause 1000 \
   -fcp "$BINARY" -fd "$REPO/engine" \
   -scp "$FAIRYMAX" \
   -matchGames "$GAMES" "$@" \
-  -testClaims true -checkMates true -materialDraws false -trivialDraws false \
+  -testClaims true -checkMates false -materialDraws false -trivialDraws false \
   -ruleMoves 0 -repeatsToDraw 0 -autoCallFlag true \
-  -saveGameFile "$OUTDIR/games.pgn" -debug -debugFile "$OUTDIR/debug.log" \
+  -saveGameFile "$OUTDIR/games.pgn" -debug -nameOfDebugFile "$OUTDIR/debug.log" \
   >"$OUTDIR/xboard.log" 2>&1 || true
 END=$(date +%s)
 echo "$GAMES games in $((END - START)) s; games in $OUTDIR/games.pgn"
