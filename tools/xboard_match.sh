@@ -2,21 +2,25 @@
 # Plays Corvane against Fairy-Max in xboard's match mode, headless under Xvfb, and
 # checks the saved games with tools/check_pgn.py.
 #
-# Usage: tools/xboard_match.sh [-n GAMES] [-o OUTDIR] [-b BINARY] [XBOARD_TIME_OPTIONS...]
+# Usage: tools/xboard_match.sh [-n GAMES] [-d DEPTH] [-o OUTDIR] [-b BINARY] [XBOARD_TIME_OPTIONS...]
 #   GAMES    number of games, colours alternating (default 10)
+#   DEPTH    Corvane searches at most DEPTH plies a move ("sd"), on the clock as usual;
+#            Fairy-Max stalls under xboard's own -depth, so it gets no depth limit
 #   OUTDIR   where games.pgn, xboard.log and debug.log go (default build/match)
 #   BINARY   the engine binary (default build/corvane)
 #   the time options default to 40 moves in 20 seconds: -tc 0:20 -mps 40
-#   (for example "-st 1" for one second a move, "-depth 6" for six plies).
+#   (for example "-st 1" for one second a move).
 # Needs xboard, fairymax and xvfb-run (Debian packages xboard, fairymax, xvfb).
 set -e
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 GAMES=10
+DEPTH=""
 OUTDIR="$REPO/build/match"
 BINARY="$REPO/build/corvane"
 while [ $# -ge 2 ]; do
   case $1 in
     -n) GAMES=$2 ;;
+    -d) DEPTH=$2 ;;
     -o) OUTDIR=$2 ;;
     -b) BINARY=$2 ;;
     *) break ;;
@@ -24,6 +28,9 @@ while [ $# -ge 2 ]; do
   shift 2
 done
 [ $# -eq 0 ] && set -- -tc 0:20 -mps 40
+[ -n "$DEPTH" ] && set -- "$@" -firstInitString "new\nrandom\nsd $DEPTH\n"
+# A game that stalls must not hold the match up for ever.
+LIMIT=$((GAMES * 300))
 
 XBOARD=$(command -v xboard || echo /usr/games/xboard)
 FAIRYMAX=$(command -v fairymax || echo /usr/games/fairymax)
@@ -40,7 +47,7 @@ rm -f "$OUTDIR/games.pgn" "$OUTDIR/debug.log"
 # the engine runs in engine/, where its settings and book are.
 START=$(date +%s)
 cd "$OUTDIR"
-HOME="$OUTDIR" xvfb-run -a "$XBOARD" \
+HOME="$OUTDIR" timeout -k 10 "$LIMIT" xvfb-run -a "$XBOARD" \
   -noGUI -xbuttons -xponder -xexit -soundProgram true -saveSettingsOnExit false -matchPause 1000 \
   -fcp "$BINARY" -fd "$REPO/engine" \
   -scp "$FAIRYMAX" \
