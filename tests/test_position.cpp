@@ -123,6 +123,8 @@ TEST_F(PositionTest, BadFenIsRefusedAndLeavesThePositionAlone) {
         "QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/K6k w - -",                     // 16 pieces besides the king
         "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",       // no black king
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w kq -",       // two white kings
+        "4k2P/8/8/8/8/8/8/4K3 w - -",                               // pawn on the last rank
+        "4k3/8/8/8/8/8/8/p3K3 b - -",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",     // side
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq -",     // castling
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9",    // en passant

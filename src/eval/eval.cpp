@@ -1,7 +1,37 @@
-// Placeholder evaluation: material only, until the full evaluation lands.
+// The evaluation driver: the cache, the passes over the piece lists, the terms and the score.
 #include "eval/eval.h"
 
+#include "eval/ehash.h"
+#include "eval/eval_tables.h"
+#include "eval/geometry.h"
+#include "eval/material.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
 #include "position/position.h"
+
+namespace {
+
+constexpr int BAD_BISHOP_WEIGHT = 3;   // Activity lost per own centre pawn on the bishop's colour
+constexpr int SAFETY_FULL = 34;        // safety_scale with the enemy's pieces all there
+constexpr int ENDGAME_UNIT = 17;       // endgame_scale with most of the material left
+constexpr int DAMPING_SHIFT = 8;       // a side that cannot win keeps 1/256 of its edge
+
+// The terms Activity to Weakness of colour s from its accumulators.
+void side_terms(const SideEval& own, int s, int* terms) {
+    int o = 1 - s;
+    int king = kingsq[s];
+    int safety = safety_weight(material[o]);
+    terms[T_ACTIVITY] = own.open_files - BAD_BISHOP_WEIGHT * own.bad_bishop - passive_points(own.passive);
+    terms[T_PIECESQUARE] = own.psq;
+    terms[T_MENACE] = menace_points(own.menace);
+    terms[T_SHIELD] = own.shelter;
+    terms[T_SAFETY] = (own.shelter - own.storm - king_exposure[s][king]) * safety / SAFETY_FULL;
+    terms[T_OFFENSE] = (SAFETY_FULL - safety) * (own.tropism + pst[BKING | s][king]) / SAFETY_FULL;
+    terms[T_PASSERS] = own.passer * endgame_weight(material[o]) / ENDGAME_UNIT;
+    terms[T_WEAKNESS] = own.weak * endgame_weight(material[s]) / ENDGAME_UNIT;
+}
+
+}  // namespace
 
 const char* const eval_term_names[TERM_COUNT] = {
     "Material", "Activity", "PieceSquare", "Menace", "Safety",
@@ -9,11 +39,52 @@ const char* const eval_term_names[TERM_COUNT] = {
 int eval_terms[2][TERM_COUNT];
 uint32_t eval_count;
 
+// The score of the current position for the side to move, from the cache when it is there.
 int evaluate() {
-    int score = 0;
-    for (int code = 2; code < 16; code++) {
-        int v = piece_value[code] > 5000 ? 0 : piece_value[code];
-        score += (code & 1 ? v : -v) * piececount[code];
-    }
-    return stm == WHITE ? score : -score;
+    // Step 1. The cache.
+    EvalHashEntry& entry = ehash[static_cast<uint32_t>(hashkey) & (ehash_entries - 1)];
+    const uint32_t check = static_cast<uint32_t>(hashkey >> 32);
+    if (entry.check == check) return entry.score;
+
+    // Step 2. Material; a position that neither side can win is a draw at once.
+    int cannot_win = BLACK_CANNOT_WIN;
+    const int m = material_balance(cannot_win);
+    if (cannot_win == (WHITE_CANNOT_WIN | BLACK_CANNOT_WIN)) return 0;
+    eval_count++;
+
+    // Step 3. The pawn, rook and bishop summary.
+    EvalState st;
+    build_pawn_files(st);
+
+    // Step 4. Pawns and pieces, black first; within a side the passers keep list order.
+    pawn_terms<BLACK>(st);
+    piece_terms<BLACK>(st);
+    pawn_terms<WHITE>(st);
+    piece_terms<WHITE>(st);
+
+    // Step 5. The kings.
+    king_terms<BLACK>(st);
+    king_terms<WHITE>(st);
+
+    // Step 6. The terms and the positional balance from White's view.
+    int* w = eval_terms[WHITE];
+    int* b = eval_terms[BLACK];
+    side_terms(st.side[WHITE], WHITE, w);
+    side_terms(st.side[BLACK], BLACK, b);
+    // Shield counts only through Safety.
+    int p = 0;
+    for (int t = T_ACTIVITY; t <= T_PASSERS; t++)
+        if (t != T_SHIELD) p += w[t] - b[t];
+    p -= w[T_WEAKNESS] - b[T_WEAKNESS];
+
+    // Step 7. The positional edge of a side that cannot win is nearly worthless.
+    int favoured = m + p > 0 ? WHITE : m + p < 0 ? BLACK : 1 - stm;
+    int bit = favoured == WHITE ? WHITE_CANNOT_WIN : BLACK_CANNOT_WIN;
+    int divisor = (cannot_win & bit) ? 1 << DAMPING_SHIFT : 1;
+    int score = stm == WHITE ? m + p / divisor : -p / divisor - m;
+
+    // Step 8. Store.
+    entry.check = check;
+    entry.score = score;
+    return score;
 }

@@ -1,7 +1,42 @@
-// Start-up (placeholder until the front end lands).
-#include "frontend/loop.h"
+// Start-up: settings, tables, initialisers, the command-line echo, the command loop.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
-int main() {
+#include "eval/ehash.h"
+#include "eval/geometry.h"
+#include "frontend/loop.h"
+#include "frontend/platform.h"
+#include "frontend/settings.h"
+#include "position/position.h"
+#include "search/ordering.h"
+#include "search/tt.h"
+
+// Runs the engine; status 1 when the tables cannot be sized.
+int main(int argc, char** argv) {
+    start_clock();
+    if (!apply_settings()) {
+        hash_free();
+        return 1;
+    }
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    init_zobrist();
+    init_geometry();
+    init_pst();
+    history_clear();
+
+    undo_top = undo_stack;
+    listend[0] = movelist;
+
+    // The last argument's first word; an argument of blanks only leaves the buffer as it was.
+    for (int i = 1; i < argc; i++) {
+        int words = std::sscanf(argv[i], "%255s", line_buffer);
+        (void)words;
+    }
+    std::printf("%s\n", line_buffer);
+
     command_loop();
+    hash_free();
+    ehash_free();
     return 0;
 }

@@ -28,8 +28,13 @@ static inline int legal_after(const Move& m, int mover, bool was_in_check) {
 }
 
 // Number of legal move paths of length depth from the current position.
+// The search's node counter wraps rather than overflows on deep counts.
+static inline void count_nodes(uint64_t n) {
+    nodes = static_cast<int>(static_cast<uint32_t>(nodes) + static_cast<uint32_t>(n));
+}
+
 uint64_t perft(int depth) {
-    nodes++;
+    count_nodes(1);
     if (depth <= 0) return 1;
     const bool in_check = incheck(stm);
     undo_top->flags = in_check ? FLAG_IN_CHECK : 0;
@@ -44,7 +49,7 @@ uint64_t perft(int depth) {
             sum += legal_after(move, mover, in_check);
             unmove();
         }
-        nodes += static_cast<int>(sum);
+        count_nodes(sum);
         return sum;
     }
     for (Move* m = listend[ply - 1]; m < listend[ply]; m++) {

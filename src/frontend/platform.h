@@ -4,6 +4,8 @@
 
 constexpr int LINE_BUFFER_SIZE = 256;
 
+// Fixes the moment get_ms counts from; start-up calls it first.
+void start_clock();
 // Milliseconds of wall-clock time since the program started.
 int get_ms();
 // Reads one line (at most size - 1 characters including its newline) into buf,

@@ -69,6 +69,10 @@ bool read_fen(const char* text, FenImage& img) {
                     std::printf("error in fen: more than 8 squares in a rank\n");
                     return false;
                 }
+                if ((code & 14) == BPAWN && (row == 0 || row == 7)) {
+                    std::printf("error in fen: pawn on the first or last rank\n");
+                    return false;
+                }
                 if ((code & 14) == BKING) kings[code & 1]++;
                 else if (++pieces[code & 1] > 15) {
                     std::printf("error in fen: more than 15 pieces besides the king\n");

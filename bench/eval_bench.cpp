@@ -1,0 +1,104 @@
+// Full evaluations per second over the shared test positions, each with a cold cache entry.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "eval/ehash.h"
+#include "eval/eval.h"
+#include "eval/geometry.h"
+#include "position/fen.h"
+#include "position/position.h"
+
+namespace {
+
+// What evaluate reads of a position, so that positions can be switched without a set-up.
+struct Snapshot {
+    int board[256];
+    int piecelist[2][16];
+    int piececount[16];
+    int material[2];
+    int kingsq[2];
+    int stm;
+    int castle;
+    uint64_t hashkey;
+};
+
+std::vector<Snapshot> snapshots;
+
+void save(Snapshot& s) {
+    std::memcpy(s.board, board, sizeof board);
+    std::memcpy(s.piecelist, piecelist, sizeof piecelist);
+    std::memcpy(s.piececount, piececount, sizeof piececount);
+    std::memcpy(s.material, material, sizeof material);
+    std::memcpy(s.kingsq, kingsq, sizeof kingsq);
+    s.stm = stm;
+    s.castle = castle;
+    s.hashkey = hashkey;
+}
+
+void restore(const Snapshot& s) {
+    std::memcpy(board, s.board, sizeof board);
+    std::memcpy(piecelist, s.piecelist, sizeof piecelist);
+    std::memcpy(piececount, s.piececount, sizeof piececount);
+    std::memcpy(material, s.material, sizeof material);
+    std::memcpy(kingsq, s.kingsq, sizeof kingsq);
+    stm = s.stm;
+    castle = s.castle;
+    hashkey = s.hashkey;
+}
+
+// Sets up every position of the test file once and keeps its snapshot.
+void load_positions() {
+    if (!snapshots.empty()) return;
+    init_zobrist();
+    init_geometry();
+    init_pst();
+    if (ehash == nullptr) ehash_resize(1);
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/positions.epd");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || !setup_fen(line.c_str())) continue;
+        snapshots.emplace_back();
+        save(snapshots.back());
+    }
+}
+
+// A check word no stored entry can match, so the probe misses.
+void forget(uint64_t key) {
+    EvalHashEntry& e = ehash[static_cast<uint32_t>(key) & (ehash_entries - 1)];
+    e.check = ~static_cast<uint32_t>(key >> 32);
+}
+
+void BM_FullEvaluation(benchmark::State& state) {
+    load_positions();
+    for (auto _ : state) {
+        for (const Snapshot& s : snapshots) {
+            restore(s);
+            forget(hashkey);
+            benchmark::DoNotOptimize(evaluate());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(snapshots.size()));
+}
+BENCHMARK(BM_FullEvaluation);
+
+// The switching alone, to subtract from the figure above.
+void BM_SwitchOnly(benchmark::State& state) {
+    load_positions();
+    for (auto _ : state) {
+        for (const Snapshot& s : snapshots) {
+            restore(s);
+            forget(hashkey);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(snapshots.size()));
+}
+BENCHMARK(BM_SwitchOnly);
+
+}  // namespace
+
+BENCHMARK_MAIN();

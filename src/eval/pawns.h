@@ -1,0 +1,64 @@
+// The per-file pawn summary, the per-colour accumulators, and the pawn rules.
+#pragma once
+
+#include "position/position.h"
+
+// Files are stored with an offset of one, so that files -1 and 8 exist and read as empty.
+constexpr int FILE_SLOTS = 10;
+
+// Ranks below are relative to the owner: 1 is its back rank, 8 the rank it promotes on.
+// Every rule is then written once, for the side called "own".
+struct SideEval {
+    int front[FILE_SLOTS];   // most advanced own pawn of the file; 1 if none
+    int rear[FILE_SLOTS];    // least advanced own pawn of the file; 8 if none
+    int rook[FILE_SLOTS];    // least advanced own rook of the file; 8 if none
+    bool home_pawn;          // an own pawn still stands on its second rank
+    int bishops[2];          // own bishops by square colour
+    int psq;
+    int open_files;
+    int bad_bishop;
+    int passive;
+    int menace;
+    int passer;
+    int weak;
+    int tropism;
+    int shelter;
+    int storm;
+};
+
+// The cells of one colour's pawns, or of its knights, bishops, rooks and queens, in
+// piece-list order, so that the rules visit no other slot.
+struct CellList {
+    int count;
+    int cells[15];
+};
+
+struct EvalState {
+    SideEval side[2];    // indexed by colour
+    CellList pawns[2];
+    CellList pieces[2];
+};
+
+// The rank of a cell as colour C sees it.
+template <int C>
+inline int rel_rank(int cell) {
+    return C == WHITE ? rank_of(cell) : 9 - rank_of(cell);
+}
+
+// One step towards colour C's promotion rank.
+template <int C>
+constexpr int FORWARD = C == WHITE ? -16 : 16;
+
+// Whether a board code is a piece of colour c (empty and off-board are nobody's).
+inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) == c; }
+
+// The highest rank, in own terms, of an enemy pawn on a file slot; 1 if none.
+inline int enemy_top(const SideEval& enemy, int slot) { return 9 - enemy.rear[slot]; }
+
+// Clears the accumulators, fills the pawn, rook and bishop summary of both colours and
+// lists their pawns and pieces.
+void build_pawn_files(EvalState& st);
+
+// Applies the pawn rules to every pawn of colour C, in piece-list order.
+template <int C>
+void pawn_terms(EvalState& st);

@@ -1,0 +1,12 @@
+// Piece placement and king safety rules.
+#pragma once
+
+#include "eval/pawns.h"
+
+// Applies the knight, bishop, rook and queen rules to every such piece of colour C.
+template <int C>
+void piece_terms(EvalState& st);
+
+// The king rules of colour C: its passive point, shelter and storm.
+template <int C>
+void king_terms(EvalState& st);
