@@ -44,13 +44,14 @@ OUTDIR=$(cd "$OUTDIR" && pwd)
 BINARY=$(cd "$(dirname "$BINARY")" && pwd)/$(basename "$BINARY")
 rm -f "$OUTDIR/games.pgn" "$OUTDIR/debug.log"
 # xboard runs in the output folder so that nothing it leaves behind lands elsewhere;
-# the engine runs in engine/, where its settings and book are.
+# the engine runs in engine/, where its settings and book are. Fairy-Max gets its
+# input through a filter that keeps from it the one line that can crash it.
 START=$(date +%s)
 cd "$OUTDIR"
 HOME="$OUTDIR" timeout -k 10 "$LIMIT" xvfb-run -a "$XBOARD" \
   -noGUI -xbuttons -xponder -xexit -soundProgram true -saveSettingsOnExit false -matchPause 1000 \
   -fcp "$BINARY" -fd "$REPO/engine" \
-  -scp "$FAIRYMAX" \
+  -scp "python3 $REPO/tools/fairymax_filter.py $FAIRYMAX" \
   -matchGames "$GAMES" "$@" \
   -testClaims true -checkMates false -materialDraws false -trivialDraws false \
   -ruleMoves 0 -repeatsToDraw 0 -autoCallFlag true \
