@@ -9,7 +9,7 @@
 #   OUTDIR   where games.pgn, xboard.log and debug.log go (default build/match)
 #   BINARY   the engine binary (default build/corvane)
 #   the time options default to 40 moves in 20 seconds: -tc 0:20 -mps 40
-#   (for example "-st 1" for one second a move).
+#   (for example "-st 0:01" for one second a move: xboard -st counts minutes).
 # Needs xboard, fairymax and xvfb-run (Debian packages xboard, fairymax, xvfb).
 set -e
 REPO=$(cd "$(dirname "$0")/.." && pwd)
