@@ -94,6 +94,7 @@ bool mark_suits_mover(int mark_score, int mover) {
 
 }  // namespace
 
+// Plays every line of obook.txt and marks each position reached in the transposition table.
 void load_book() {
     FILE* f = fopen(BOOK_FILE, "r");
     if (!f) {
@@ -109,6 +110,7 @@ void load_book() {
     fclose(f);
 }
 
+// Lists the root moves that lead to book positions and picks one of them at random.
 bool book_choice() {
     sort_moves();
     printf("( ");

@@ -74,6 +74,7 @@ void play_best_move() {
 
 }  // namespace
 
+// Deducts 100 ms from both clocks and plans the time of the move after h half-moves.
 TimeBudget time_budget(int h) {
     mytime = mytime > CLOCK_MARGIN ? mytime - CLOCK_MARGIN : 0;
     optime = optime > CLOCK_MARGIN ? optime - CLOCK_MARGIN : 0;
@@ -95,11 +96,13 @@ TimeBudget time_budget(int h) {
     return {maxtime, reserve};
 }
 
+// Whether the engine is lost now and was on its last two turns, the opponent not short of time.
 bool resign_due(int score) {
     return optime > OPPONENT_TIME_FLOOR && score < LOST_SCORE && optime > mytime / 4 &&
            score_history[0] < LOST_SCORE && score_history[1] < LOST_SCORE;
 }
 
+// Pushes score onto the history; whether the scores have stood still long enough for a draw offer.
 bool record_score(int score, int h) {
     int variation = 0;
     for (int i = 0; i + 1 < HISTORY_SIZE; i++)
@@ -113,6 +116,7 @@ bool record_score(int score, int h) {
            optime > mytime / 4;
 }
 
+// Plays the engine's move, or claims the draw or announces the result that ends the game.
 void engine_turn() {
     int h = game_plies();
     if (h < BOOK_PLIES && book_choice()) {
@@ -136,6 +140,7 @@ void engine_turn() {
     if (ponder && abs(score) < MATE_THRESHOLD) think(PONDER_TIME, 0, FULL_DEPTH);
 }
 
+// Prints the move a search of the current position suggests, for whoever is to move.
 void hint() {
     think(movetime, 0, maxdepth);
     if (best_move == 0) return;
@@ -144,6 +149,7 @@ void hint() {
     printf("\n");
 }
 
+// Searches the current position, printing its thinking lines, until input arrives.
 void analyze() {
     engine_side = 2;
     think(ANALYSIS_TIME, 0, FULL_DEPTH);
