@@ -221,6 +221,22 @@ TEST(EngineTurn, ResultsWithoutAMove) {
     }
 }
 
+// "undo" takes the engine's move back and gives it the same lost position again.
+TEST(EngineTurn, ResignsOnTheThirdLostTurnAndStillMoves) {
+    std::string out = run_engine(
+        "xboard\nsetboard 4k3/8/8/8/8/8/8/QR2K3 b - - 0 1\nsd 2\ntime 500\notim 500\ngo\n"
+        "undo\nundo\nquit\n");
+    std::vector<std::string> lines = lines_of(out);
+    int resign = find_line(lines, "resign");
+    ASSERT_GE(resign, 0) << out;
+    int moves_before = 0;
+    for (int i = 0; i < resign; i++)
+        if (is_move_line(lines[i])) moves_before++;
+    EXPECT_EQ(moves_before, 2) << out;
+    ASSERT_LT(resign + 1, static_cast<int>(lines.size()));
+    EXPECT_TRUE(is_move_line(lines[resign + 1], "8")) << out;
+}
+
 // After a result the engine is in force mode: a further move gets no reply.
 TEST(EngineTurn, GameOverLeavesForceMode) {
     std::string out = run_engine(
