@@ -289,20 +289,27 @@ TEST(EngineTurn, SelfPlayRunsToTheEnd) {
 }
 
 // With "hard" a search on the opponent's time follows the move and gives way to
-// the opponent's reply; with "easy" nothing follows the move.
+// the opponent's reply; with "easy", or after a book move, nothing follows the move.
 TEST(EngineTurn, PonderingFollowsTheMoveAndStopsOnTheReply) {
     // Whatever White plays, h7h6 stays legal.
-    const char* fen = "4k2r/3p3p/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
-    for (bool hard : {true, false}) {
+    const std::string setboard = "setboard 4k2r/3p3p/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+    struct Row {
+        std::string setup, mode;
+        bool ponders;
+    } rows[] = {
+        {setboard, "hard", true},
+        {setboard, "easy", false},
+        {"new", "hard", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.setup + " " + r.mode);
         EngineProcess e;
-        e.send("xboard");
-        e.send(std::string("setboard ") + fen);
-        e.send(hard ? "hard" : "easy");
-        e.send("st 1");
-        e.send("go");
+        for (const std::string& c : {std::string("xboard"), r.setup, r.mode, std::string("st 1"),
+                                     std::string("go")})
+            e.send(c);
         ASSERT_NE(e.wait_for("move ", 10000), "") << e.transcript();
         std::string line;
-        if (hard) {
+        if (r.ponders) {
             ASSERT_TRUE(e.read_line(line, 5000)) << e.transcript();
             EXPECT_TRUE(starts_with(line, "move=") && line.find("maxtime=999999 ") != std::string::npos)
                 << line;
