@@ -146,7 +146,7 @@ TEST(Protocol, EndOfInputAndQuitEndWithStatusZero) {
 
 TEST(Protocol, UndoAndRemoveNeedEnoughHalfMoves) {
     XboardEngine e;
-    EXPECT_EQ(talk(e, {"new", "undo", "remove"}).size(), 0u);
+    EXPECT_EQ(talk(e, {"new", "force", "undo", "remove"}).size(), 0u);
     const std::string start = answer(e, "hash");
     talk(e, {"e2e4"});
     const std::string after_e4 = answer(e, "hash");

@@ -6,8 +6,15 @@ struct TimeBudget {
     int reserve;
 };
 
+// Plays the engine's move, or claims the draw or announces the result that ends the game.
 void engine_turn();
 // Deducts 100 ms from both clocks and returns the budget for the move after h half-moves.
 TimeBudget time_budget(int h);
+// Whether the engine gives up after a search that returned score.
+bool resign_due(int score);
+// Pushes score onto the score history; answers whether a draw is to be offered after h half-moves.
+bool record_score(int score, int h);
+// Searches the current position and prints the move it suggests.
 void hint();
+// Searches the current position until input arrives, printing the thinking lines.
 void analyze();

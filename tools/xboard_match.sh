@@ -1,0 +1,62 @@
+#!/bin/sh
+# Plays Corvane against Fairy-Max in xboard's match mode, headless under Xvfb, and
+# checks the saved games with tools/check_pgn.py.
+#
+# Usage: tools/xboard_match.sh [-n GAMES] [-d DEPTH] [-o OUTDIR] [-b BINARY] [XBOARD_TIME_OPTIONS...]
+#   GAMES    number of games, colours alternating (default 10)
+#   DEPTH    Corvane searches at most DEPTH plies a move ("sd"), on the clock as usual;
+#            Fairy-Max stalls under xboard's own -depth, so it gets no depth limit
+#   OUTDIR   where games.pgn, xboard.log and debug.log go (default build/match)
+#   BINARY   the engine binary (default build/corvane)
+#   the time options default to 40 moves in 20 seconds: -tc 0:20 -mps 40
+#   (for example "-st 0:01" for one second a move: xboard -st counts minutes).
+# Needs xboard, fairymax and xvfb-run (Debian packages xboard, fairymax, xvfb).
+set -e
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+GAMES=10
+DEPTH=""
+OUTDIR="$REPO/build/match"
+BINARY="$REPO/build/corvane"
+while [ $# -ge 2 ]; do
+  case $1 in
+    -n) GAMES=$2 ;;
+    -d) DEPTH=$2 ;;
+    -o) OUTDIR=$2 ;;
+    -b) BINARY=$2 ;;
+    *) break ;;
+  esac
+  shift 2
+done
+[ $# -eq 0 ] && set -- -tc 0:20 -mps 40
+[ -n "$DEPTH" ] && set -- "$@" -firstInitString "new\nrandom\nsd $DEPTH\n"
+# A game that stalls must not hold the match up for ever.
+LIMIT=$((GAMES * 300))
+
+XBOARD=$(command -v xboard || echo /usr/games/xboard)
+FAIRYMAX=$(command -v fairymax || echo /usr/games/fairymax)
+for tool in "$XBOARD" "$FAIRYMAX" "$BINARY"; do
+  [ -x "$tool" ] || { echo "missing: $tool"; exit 2; }
+done
+command -v xvfb-run >/dev/null || { echo "missing: xvfb-run"; exit 2; }
+
+mkdir -p "$OUTDIR"
+OUTDIR=$(cd "$OUTDIR" && pwd)
+BINARY=$(cd "$(dirname "$BINARY")" && pwd)/$(basename "$BINARY")
+rm -f "$OUTDIR/games.pgn" "$OUTDIR/debug.log"
+# xboard runs in the output folder so that nothing it leaves behind lands elsewhere;
+# the engine runs in engine/, where its settings and book are. Fairy-Max gets its
+# input through a filter that keeps from it the one line that can crash it.
+START=$(date +%s)
+cd "$OUTDIR"
+HOME="$OUTDIR" timeout -k 10 "$LIMIT" xvfb-run -a "$XBOARD" \
+  -noGUI -xbuttons -xponder -xexit -soundProgram true -saveSettingsOnExit false -matchPause 1000 \
+  -fcp "$BINARY" -fd "$REPO/engine" \
+  -scp "python3 $REPO/tools/fairymax_filter.py $FAIRYMAX" \
+  -matchGames "$GAMES" "$@" \
+  -testClaims true -checkMates false -materialDraws false -trivialDraws false \
+  -ruleMoves 0 -repeatsToDraw 0 -autoCallFlag true \
+  -saveGameFile "$OUTDIR/games.pgn" -debug -nameOfDebugFile "$OUTDIR/debug.log" \
+  >"$OUTDIR/xboard.log" 2>&1 || true
+END=$(date +%s)
+echo "$GAMES games in $((END - START)) s; games in $OUTDIR/games.pgn"
+python3 "$REPO/tools/check_pgn.py" --engine Corvane --games "$GAMES" "$OUTDIR/games.pgn"
