@@ -661,4 +661,35 @@ TEST(SearchProtocol, RunsuiteThroughTheBinaryIsReproducible) {
     EXPECT_EQ(search_signature(suite_through_pipe(other)), signature);
 }
 
+// An engine in xboard mode thinking on a middlegame position with a long budget;
+// returns once the first thinking line is out.
+void start_long_think(EngineProcess& e) {
+    for (const char* line : {"xboard", "new", "force",
+                             "setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ -",
+                             "st 30", "go"})
+        e.send(line);
+    ASSERT_NE(e.wait_for("move=", 10000), "");
+    std::string line;
+    ASSERT_TRUE(e.read_line(line, 10000));  // a thinking line: the search is running
+}
+
+TEST(SearchProtocol, AWaitingLineStopsTheSearch) {
+    EngineProcess e;
+    start_long_think(e);
+    const long long sent = EngineProcess::now_ms();
+    e.send("ping 7");
+    const std::string move = e.wait_for("move ", 10000);
+    EXPECT_NE(move, "");
+    EXPECT_LT(EngineProcess::now_ms() - sent, 1000);
+    EXPECT_NE(e.wait_for("pong 7", 2000), "");  // the line is read once the move is out
+}
+
+TEST(SearchProtocol, EndOfInputDuringASearchEndsTheProgram) {
+    EngineProcess e;
+    start_long_think(e);
+    e.close_input();
+    EXPECT_EQ(e.wait_exit(5000), 0);
+    EXPECT_NE(e.transcript().find("\nmove "), std::string::npos);
+}
+
 }  // namespace
