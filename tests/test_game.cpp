@@ -108,6 +108,19 @@ TEST(TimeBudget, WorkedRows) {
     }
 }
 
+TEST(TimeBudget, HugeClocksStayWithinTheClock) {
+    const int huge = 2147483647;
+    const LoopState states[] = {{huge, 0, 40, 0, 0, 0, 0}, {huge, 0, 0, huge, 0, 0, 0}, {huge, huge, 7, 0, 1, 0, 0}};
+    for (const LoopState& st : states) {
+        set_state(st);
+        TimeBudget b = time_budget(20);
+        EXPECT_GE(b.maxtime, 0);
+        EXPECT_LE(b.maxtime, mytime);
+        EXPECT_GE(b.reserve, 0);
+        EXPECT_LE(static_cast<long long>(b.maxtime) + b.reserve, mytime);
+    }
+}
+
 TEST(TimeBudget, ClocksShrinkEveryTurnWithoutTimeCommands) {
     set_state({1000, 1000, 0, 0, 0, 0, 0});
     time_budget(0);

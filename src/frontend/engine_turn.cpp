@@ -78,22 +78,24 @@ void play_best_move() {
 TimeBudget time_budget(int h) {
     mytime = mytime > CLOCK_MARGIN ? mytime - CLOCK_MARGIN : 0;
     optime = optime > CLOCK_MARGIN ? optime - CLOCK_MARGIN : 0;
-    int g, maxtime;
+    // 64-bit arithmetic: huge clocks and increments must not overflow the sums.
+    const long long my = mytime, op = optime;
+    long long g, maxtime;
     if (mps > 0) {
         int moves_done = (h + start_parity) / 2;
         g = mps - moves_done % mps;
-        maxtime = (mytime - optime) / 3 + mytime / g;
+        maxtime = (my - op) / 3 + my / g;
     } else {
         int saved = abs(score_history[0]) / SCORE_PER_MOVE;
         g = FLAT_MOVES_LEFT - (saved < MAX_MOVES_SAVED ? saved : MAX_MOVES_SAVED);
-        maxtime = mytime / g + (mytime - optime) / 2 + inc;
+        maxtime = my / g + (my - op) / 2 + inc;
     }
-    if (maxtime < 0) maxtime = mytime / (g + 1);
-    if (maxtime > mytime) maxtime = mytime;
+    if (maxtime < 0) maxtime = my / (g + 1);
+    if (maxtime > my) maxtime = my;
     if (g == 1) return {mytime, 0};
-    int reserve = g * maxtime / RESERVE_DIVISOR;
-    if (maxtime + reserve > mytime || reserve < MIN_RESERVE) reserve = 0;
-    return {maxtime, reserve};
+    long long reserve = g * maxtime / RESERVE_DIVISOR;
+    if (maxtime + reserve > my || reserve < MIN_RESERVE) reserve = 0;
+    return {static_cast<int>(maxtime), static_cast<int>(reserve)};
 }
 
 // Whether the engine is lost now and was on its last two turns, the opponent not short of time.
