@@ -12,3 +12,11 @@ ctest --test-dir build --output-on-failure -j 2
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=ON
 cmake --build build-san -j "$JOBS"
 ctest --test-dir build-san --output-on-failure -j 2
+
+# Whole games under a real interface: Corvane against Fairy-Max in xboard's match mode.
+has() { command -v "$1" >/dev/null 2>&1 || [ -x "/usr/games/$1" ]; }
+if has xvfb-run && has xboard && has fairymax; then
+  tools/xboard_match.sh -n 4 -o build/match -b build/corvane -tc 0:10 -mps 40
+else
+  echo "xboard, fairymax or xvfb-run not installed: match skipped"
+fi

@@ -1,6 +1,43 @@
-// Placeholder draw tests until the search lands.
+// Draws by repetition and by material with which neither side can mate.
 #include "search/draw.h"
 
-int repeated_once() { return 0; }
-int repeated_twice() { return 0; }
-int insufficient_material() { return 0; }
+#include "position/position.h"
+
+// Repetitions only count between positions with the same side to move, at least
+// two moves of each side apart.
+constexpr int FIRST_REPETITION_DISTANCE = 4;
+// Material units of a lone knight or bishop plus one: less cannot mate alone.
+constexpr int MINOR_PIECE_LIMIT = 4;
+// Material units of two minor pieces; two knights alone still cannot force mate.
+constexpr int TWO_MINORS = 6;
+
+// How many earlier positions within reach have the current key, counting up to `wanted`.
+static int count_repetitions(int wanted) {
+    int reach = fifty < game_plies() ? fifty : game_plies();
+    int found = 0;
+    for (int k = FIRST_REPETITION_DISTANCE; k <= reach; k += 2) {
+        if ((undo_top - k)->key == hashkey && ++found == wanted) break;
+    }
+    return found;
+}
+
+// 1 if the current position occurred at least once before since the last
+// irreversible move.
+int repeated_once() { return count_repetitions(1) >= 1; }
+
+// 1 if the current position occurred at least twice before since the last
+// irreversible move.
+int repeated_twice() { return count_repetitions(2) >= 2; }
+
+// Whether one side's pieces alone could never mate: nothing, one minor piece, or
+// exactly two knights.
+static bool cannot_mate(int colour) {
+    if (material[colour] > TWO_MINORS) return false;
+    return material[colour] < MINOR_PIECE_LIMIT || piececount[BKNIGHT + colour] == 2;
+}
+
+// 1 if neither side has a pawn nor the pieces to mate.
+int insufficient_material() {
+    if (piececount[BPAWN] || piececount[WPAWN]) return 0;
+    return cannot_mate(WHITE) && cannot_mate(BLACK);
+}

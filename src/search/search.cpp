@@ -1,11 +1,37 @@
-// Placeholder search state until the search lands.
+// The alpha-beta node procedure below the root, with the principal-variation table.
 #include "search/search.h"
 
+#include <cassert>
 #include <cstring>
 
+#include "eval/geometry.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "position/domove.h"
+#include "search/draw.h"
+#include "search/interrupt.h"
+#include "search/ordering.h"
+#include "search/selectivity.h"
+#include "search/stats.h"
+#include "search/tt.h"
+
+// Slots kept free at the start of a ply's list for the hash move and the mate killer,
+// which are searched before the list is generated.
+constexpr int EARLY_SLOTS = 5;
+// Hash results are not trusted for cut-offs once the fifty-move rule is this close.
+constexpr int FIFTY_MOVE_LIMIT = 99;
+// A hash entry at most this much shallower still tells that a null move failed here.
+constexpr int NULL_HINT_DEPTH_SLACK = 3;
+// A repetition needs this many reversible half-moves; two repetitions need more.
+constexpr int REPETITION_MIN_FIFTY = 3;
+constexpr int REPETITION_TWICE_MIN_FIFTY = 7;
+// A single repetition is a draw only this far from the root.
+constexpr int REPETITION_ONCE_MIN_PLY = 4;
+// In check, a drawing evasion is preferred only this far from the root.
+constexpr int EVASION_DRAW_MIN_PLY = 3;
+// Internal deepening: from this depth on, searching this much less deeply.
+constexpr int IID_MIN_DEPTH = 3;
+constexpr int IID_REDUCTION = 2;
 
 uint32_t pv[PV_ROWS][PV_COLS];
 int pvlen[64];
@@ -16,25 +42,351 @@ int stopped;
 int next_check;
 uint64_t deadline;
 
+// Empties the principal-variation table.
 void pv_clear() {
     std::memset(pv, 0, sizeof pv);
     std::memset(pvlen, 0, sizeof pvlen);
 }
 
-int qsearch(int, int) { return 0; }
-int search(int, int, int, int, int) { return 0; }
+// Row ply becomes the move followed by the line of the child at ply + 1.
+void pv_update(uint32_t move) {
+    uint32_t* row = pv[ply];
+    const uint32_t* child = pv[ply + 1];
+    row[0] = move;
+    for (int k = 1; k <= pvlen[ply + 1] - ply - 1; k++) row[k] = child[k - 1];
+    pvlen[ply] = pvlen[ply + 1];
+}
 
-int think(int, int, int) {
-    best_move = 0;
-    for (Move* m = listend[0]; m < listend[1]; m++) {
-        int mover = stm;
-        domove(*m);
-        int legal = !incheck(mover);
-        unmove();
-        if (legal) {
-            best_move = move_word(*m);
-            break;
-        }
+// A hash entry used for a cut-off counts as recent.
+static inline void refresh_age(HashEntry* h) {
+    h->info = (h->info & ~(255u << 8)) | (static_cast<uint32_t>(hash_age) << 8);
+}
+
+// Whether the move just made leaves the mover's king attacked, for a node not in
+// check: a king move onto an attacked cell, or a piece leaving the line between its
+// king and an enemy slider.
+static bool leaves_king_attacked(const Move& m) {
+    const int me = stm ^ 1;
+    // En passant empties a second cell, which may open a line as well.
+    if ((m.piece & 14) == BKING || m.type == MT_EN_PASSANT) return incheck(me);
+    const int k = kingsq[me];
+    const int step = ray_step[k - m.from];
+    if (step == 0) return false;
+    int c = k + step;
+    while (board[c] == EMPTY) c += step;
+    const int code = board[c];
+    if ((code & 7) == 0 || (code & 1) == me) return false;
+    const int kind = code & 14;
+    const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
+    return kind == BQUEEN || (kind == BBISHOP && diagonal) || (kind == BROOK && !diagonal);
+}
+
+// Whether the move just made gives check. Only a cell the move touched can open or
+// close a line to the enemy king, so the full test runs only for related cells.
+static bool gives_check(const Move& m) {
+    const int k = kingsq[stm];
+    bool related = may_attack[m.from - k] || may_attack[m.to - k];
+    if (!related) {
+        if (m.type == MT_CASTLE_KING) related = may_attack[m.to - 1 - k];
+        else if (m.type == MT_CASTLE_QUEEN) related = may_attack[m.to + 1 - k];
+        else if (m.type == MT_EN_PASSANT) related = may_attack[(stm == BLACK ? m.to + 16 : m.to - 16) - k];
     }
-    return 0;
+    return related && incheck(stm);
+}
+
+// Whether the position just reached is a draw by repetition or by material.
+static bool drawn_after_move() {
+    if (fifty > REPETITION_MIN_FIFTY) {
+        if (ply > REPETITION_ONCE_MIN_PLY && repeated_once()) return true;
+        if (fifty > REPETITION_TWICE_MIN_FIFTY && repeated_twice()) return true;
+    }
+    return insufficient_material() != 0;
+}
+
+// In check: keeps only the legal moves in the ply's list, lowers each by the
+// material of its piece and, when `prefer` is set, picks the evasion whose child
+// the table rates best (or that draws). Returns the number of legal moves.
+static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
+    Move* const start = listend[ply - 1];
+    Move* end = gen_all(start);
+    const int me = stm;
+    const int k = kingsq[me];
+    int threshold = beta;
+    int legal = 0;
+    for (Move* m = start; m < end;) {
+        // Only a king move or a move onto a line or knight jump of the king can help.
+        if ((m->piece & 14) != BKING && !may_attack[m->to - k]) {
+            *m = *--end;
+            continue;
+        }
+        domove(*m);
+        if (incheck(me)) {
+            unmove();
+            *m = *--end;
+            continue;
+        }
+        m->score -= material_units[m->piece];
+        if (prefer) {
+            if (threshold < 0 && ply > EVASION_DRAW_MIN_PLY && fifty > REPETITION_TWICE_MIN_FIFTY &&
+                (fifty > FIFTY_MOVE_LIMIT || repeated_twice())) {
+                threshold = 0;
+                evasion = move_word(*m);
+            }
+            const HashEntry* c = hash_probe();
+            if (c && entry_depth(c) >= depth - 1 &&
+                (entry_bound(c) == BOUND_UPPER || entry_bound(c) == BOUND_EXACT)) {
+                int s = -score_from_tt(c->score, ply);
+                if (s >= threshold) {
+                    threshold = s;
+                    evasion = move_word(*m);
+                }
+            }
+        }
+        unmove();
+        m++;
+        legal++;
+    }
+    listend[ply] = end;
+    return legal;
+}
+
+// Searches the move just made with the principal-variation windows; `first` when no
+// earlier move of the node was handled.
+static int search_move(int depth, int ext, int red, int alpha, int beta, int nodetype, bool first) {
+    const int d = depth - 1 + ext - red;
+    if (first) return d >= 1 ? -search(d, -beta, -alpha, -nodetype, OPT_NULL) : -qsearch(-beta, -alpha);
+    int v = d >= 1 ? -search(d, -alpha - 1, -alpha, 1, OPT_NULL) : -qsearch(-alpha - 1, -alpha);
+    if (v > alpha && !stopped && (v < beta || red)) {
+        v = depth + ext >= 2 ? -search(depth - 1 + ext, -beta, -alpha, -nodetype, 0)
+                             : -qsearch(-beta, -alpha);
+    }
+    return v;
+}
+
+// The score of the current position searched `depth` plies deep in (alpha, beta), fail-soft.
+int search(int depth, int alpha, int beta, int nodetype, int options) {
+    assert(alpha < beta);
+    assert(ply >= 2 && ply < MAX_PLY);
+    // Step 1. Entry.
+    count_up(nodes);
+    pvlen[ply] = ply;
+    undo_top->flags &= FLAG_IN_CHECK;
+    undo_top->spare = 0;
+    if (ply > stats.seldepth) stats.seldepth = ply;
+    // Step 2. Time and input.
+    if (counted_since(next_check, nodes) > 0) {
+        check_interrupt();
+        if (stopped) return 0;
+    }
+    // Step 3. Ply limit.
+    if (ply > LAST_SEARCH_PLY) return beta;
+
+    const bool in_check = undo_top->flags & FLAG_IN_CHECK;
+    const bool deepening = options & OPT_IID;
+    bool null_ok = options & OPT_NULL;
+    bool single_reply = false;
+    int nodeflags = 0;
+    uint32_t hash_move = 0, evasion = 0;
+
+    // Step 4. An internal-deepening pass goes straight to the moves already listed.
+    if (!deepening) {
+        // Step 5. Hash probe.
+        bool hash_deep = false;
+        count_up(hash_probes);
+        HashEntry* h = hash_probe();
+        if (!h) {
+            count_up(hash_misses);
+        } else {
+            hash_move = h->move;
+            nodeflags = entry_nodeflags(h);
+            undo_top->flags |= static_cast<uint32_t>(nodeflags);
+            const int s = score_from_tt(h->score, ply);
+            const int bound = entry_bound(h);
+            const int hd = entry_depth(h);
+            const bool null_failed = nodeflags & NF_NULL_TRIED;
+            hash_deep = hd >= depth;
+            if (hd < depth) {
+                if (hd >= depth - NULL_HINT_DEPTH_SLACK && null_failed &&
+                    (bound == BOUND_UPPER || bound == BOUND_EXACT) && s < beta)
+                    null_ok = false;
+            } else if (bound == BOUND_UPPER) {
+                if (s <= alpha && fifty < FIFTY_MOVE_LIMIT) {
+                    refresh_age(h);
+                    return s;
+                }
+                if (null_failed) null_ok = false;
+            } else if (bound == BOUND_EXACT) {
+                if (alpha <= s && s <= beta) {
+                    if (depth == 1 && fifty < FIFTY_MOVE_LIMIT) {
+                        refresh_age(h);
+                        return s;
+                    }
+                    if (null_failed) null_ok = false;
+                }
+            } else if (bound == BOUND_LOWER) {
+                if (s >= beta && fifty < FIFTY_MOVE_LIMIT) {
+                    refresh_age(h);
+                    return s;
+                }
+            }
+        }
+        // Step 6. Killers four plies ahead belong to another part of the tree.
+        killer1[ply + 4] = killer2[ply + 4] = mate_killer[ply + 4] = 0;
+        // Step 7. In check: only legal evasions, one of them preferred.
+        if (in_check) {
+            const int legal = evasion_pass(depth, beta, !hash_deep, evasion);
+            if (legal == 0) {
+                hash_store(ply - MATE, 0, BOUND_EXACT, depth, 0);
+                return ply - MATE;
+            }
+            if (fifty > FIFTY_MOVE_LIMIT) return 0;
+            if (legal == 1) {
+                nodeflags |= NF_SINGLE_REPLY;
+                undo_top->flags |= NF_SINGLE_REPLY;
+                single_reply = true;
+            }
+        }
+        // Step 8. Mate-distance pruning.
+        const int lo = ply - (MATE - 2);
+        if (lo > alpha) {
+            if (lo >= beta) return lo;
+            alpha = lo;
+        }
+        const int hi = MATE - 1 - ply;
+        if (hi < beta) {
+            if (hi <= alpha) return hi;
+            beta = hi;
+        }
+        // Step 9. Null move.
+        if (null_move_allowed(depth, beta, null_ok, in_check)) {
+            int result;
+            if (null_move_cuts(depth, beta, nodeflags, result)) return result;
+        }
+        // Step 10. Room for the early moves before the list is generated.
+        if (!in_check) listend[ply] = listend[ply - 1] + EARLY_SLOTS;
+    }
+
+    // Step 11. Move loop.
+    Picker picker;
+    picker_init(picker, evasion, hash_move, in_check || deepening);
+    int best = -MATE, bound = BOUND_UPPER, handled = 0, futility = -MATE;
+    uint32_t best_m = 0;
+    for (;;) {
+        int stage;
+        Move* slot = pick_next(picker, stage);
+        if (!slot) {
+            if (stage == PICK_END) break;
+            // Nothing to start with at a principal-variation node: a shallower search finds it.
+            if (depth >= IID_MIN_DEPTH && nodetype == 0) {
+                int r = search(depth - IID_REDUCTION, alpha, beta, 0, OPT_IID);
+                if (stopped) return 0;
+                if (r >= beta) {
+                    search(depth - IID_REDUCTION, alpha, MATE, 0, OPT_IID);
+                    if (stopped) return 0;
+                }
+                slot = pick_deepened(picker, pv[ply][0]);
+                stage = PICK_IID_MOVE;
+            }
+            if (!slot) continue;
+        }
+        if (stage == PICK_FIRST_QUIET) futility = futility_value(depth, nodetype, beta, in_check);
+        const Move m = *slot;
+        const uint32_t mw = move_word(m);
+
+        // Step 11.1 and 11.2. Make the move; the evasion list is legal already.
+        domove(m);
+        // The child probes the table first thing: start the memory access early.
+        if (depth > 1) __builtin_prefetch(hashtable + (static_cast<uint32_t>(hashkey) & (hash_entries - 2)));
+        assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
+        if (!in_check && leaves_king_attacked(m)) {
+            unmove();
+            continue;
+        }
+        int ext = 0, red = 0, v = 0;
+        bool search_it = false;
+        // Step 11.3. Draws score 0 unsearched and are never extended again.
+        if (drawn_after_move()) {
+            count_up(nodes);
+            ext = 1;
+            pvlen[ply] = ply;
+        } else {
+            // Step 11.4. Check test.
+            const bool check = gives_check(m);
+            assert(check == (incheck(stm) != 0));
+            undo_top->flags = check ? FLAG_IN_CHECK : 0;
+            // Step 11.5. Fifty-move rule, unless the move may mate.
+            if (fifty > FIFTY_MOVE_LIMIT && !check) {
+                count_up(nodes);
+                ext = 1;
+                pvlen[ply] = ply;
+            } else {
+                // Step 11.6. Extension, reduction, futility.
+                if (check) {
+                    ext = 1;
+                    count_up(stats.chk);
+                }
+                if (history_reduces(m, depth, stage, ext, alpha, beta, in_check)) {
+                    red = 1;
+                    count_up(stats.his);
+                }
+                if (futility_prunes(m, depth, stage, ext, alpha, beta, nodetype, in_check, futility)) {
+                    v = futility;
+                    pvlen[ply] = ply;
+                    if (depth == 1) count_up(stats.fut);
+                    else if (depth == 2) count_up(stats.xfu);
+                    else count_up(stats.raz);
+                } else {
+                    search_it = true;
+                }
+            }
+        }
+        // Step 11.7 and 11.8. Search, unmake; a move that raises alpha at a node under
+        // a mate threat or with a single reply is searched once more, one ply deeper.
+        for (;;) {
+            if (search_it) v = search_move(depth, ext, red, alpha, beta, nodetype, handled == 0);
+            unmove();
+            if (stopped) return 0;
+            if (!search_it || ext != 0 || v <= best || v <= alpha || v > MATE_THRESHOLD ||
+                !((nodeflags & NF_MATE_THREAT) || single_reply))
+                break;
+            if (nodeflags & NF_MATE_THREAT) count_up(stats.mat);
+            if (single_reply) count_up(stats.one_rep);
+            count_up(stats.res);
+            ext = 1;
+            domove(m);
+            undo_top->flags = 0;
+        }
+        // Step 11.9. Results.
+        if (v > best) {
+            if (v > alpha) {
+                if (v > MATE_THRESHOLD && is_quiet(m)) mate_killer[ply] = mw;
+                if (v >= beta) {
+                    if (is_quiet(m)) {
+                        history_credit(m, depth + red);
+                        if (killer1[ply] != mw) {
+                            killer2[ply] = killer1[ply];
+                            killer1[ply] = mw;
+                        }
+                    }
+                    count_up(stats.cutoffs);
+                    if (slot == listend[ply - 1]) count_up(stats.first_cutoffs);
+                    hash_store(v, nodeflags, BOUND_LOWER, depth, mw);
+                    return v;
+                }
+                pv_update(mw);
+                alpha = v;
+                bound = BOUND_EXACT;
+            }
+            best = v;
+            best_m = mw;
+        }
+        // Step 11.10. An expected cut node that did not cut at once is an all node.
+        handled++;
+        if (nodetype == 1) nodetype = -1;
+    }
+
+    // Step 12. End of node: no move handled outside check is stalemate.
+    if (handled == 0) return 0;
+    hash_store(best, nodeflags, bound, depth, bound == BOUND_EXACT ? best_m : 0);
+    return best;
 }

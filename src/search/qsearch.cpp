@@ -1,0 +1,86 @@
+// Quiescence search: stand pat on the evaluation, then captures, queen promotions
+// and castling until the position is quiet.
+#include "eval/eval.h"
+#include "eval/geometry.h"
+#include "movegen/genc.h"
+#include "position/domove.h"
+#include "search/draw.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/selectivity.h"
+#include "search/stats.h"
+
+// Material units counted three times give the delta margin...
+constexpr int DELTA_MATERIAL_FACTOR = 3;
+// ...but never less than this while pawns could still promote.
+constexpr int DELTA_MIN_MARGIN_WITH_PAWNS = 125;
+// A queen this close to the enemy king may threaten it; its captures are kept.
+constexpr int QUEEN_THREAT_DISTANCE = 3;
+
+// Whether the capture just made cannot lift the stand-pat score e to alpha, even with
+// a margin, and has nothing else to it (a promotion, a threat to the king, an ending).
+static bool delta_skips(const Move& m, int e, int alpha, int beta) {
+    const int gone = (undo_top - 1)->captured;  // 0 for en passant
+    const int s = stm;                           // the side now to move
+    if ((gone & 14) == BQUEEN || m.type == MT_PROMOTION) return false;
+    if (piececount[BPAWN + (s ^ 1)] != 0 && material[s] == 0) return false;
+    // A pawn of s about to promote was taken.
+    if (gone == BPAWN + s && rank_of(m.to) == (s == WHITE ? 7 : 2)) return false;
+    const int kind = m.piece & 14;
+    if (kind == BQUEEN && distance[m.to - kingsq[s]] < QUEEN_THREAT_DISTANCE) return false;
+    if (kind == BKING || pawn_to_seventh(m)) return false;
+    if (alpha < 0 && insufficient_material()) return false;
+    if (alpha >= MATE_THRESHOLD || beta <= -MATE_THRESHOLD) return false;
+    int margin = DELTA_MATERIAL_FACTOR * (material[WHITE] + material[BLACK]);
+    if (piececount[WPAWN] + piececount[BPAWN] > 0 && margin < DELTA_MIN_MARGIN_WITH_PAWNS)
+        margin = DELTA_MIN_MARGIN_WITH_PAWNS;
+    return e + piece_value[gone] + margin <= alpha;
+}
+
+// The score of the current position once the captures are played out, fail-soft.
+int qsearch(int alpha, int beta) {
+    // Step 1. Entry.
+    count_up(nodes);
+    pvlen[ply] = ply;
+    if (ply > stats.qsearch_maxply) stats.qsearch_maxply = ply;
+    // Step 2. Ply limit.
+    if (ply > LAST_SEARCH_PLY) return beta;
+    // Step 3. Stand pat.
+    const int e = evaluate();
+    if (e > alpha) {
+        if (e >= beta) return e;
+        alpha = e;
+    }
+    int best = e;
+    // Step 4. Generate; a capturable king means the previous move was illegal.
+    genc();
+    if (king_capture) return MATE + 1 - ply;
+    // Step 5. Move loop, best score first.
+    Move* first = listend[ply - 1];
+    for (Move* m = first; m < listend[ply]; m++) {
+        pick_best(m);
+        domove(*m);
+        undo_top->flags = 0;
+        if (delta_skips(*m, e, alpha, beta)) {
+            count_up(stats.delta_prunes);
+            unmove();
+            continue;
+        }
+        count_up(stats.qnodes);
+        int v = -qsearch(-beta, -alpha);
+        unmove();
+        if (stopped) return 0;
+        if (v <= best) continue;
+        if (v >= beta) {
+            count_up(stats.cutoffs);
+            if (m == first) count_up(stats.first_cutoffs);
+            return v;
+        }
+        if (v > alpha) {
+            pv_update(move_word(*m));
+            alpha = v;
+        }
+        best = v;
+    }
+    return best;
+}
