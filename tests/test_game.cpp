@@ -215,7 +215,9 @@ TEST(EngineTurn, ResultsWithoutAMove) {
         {"rnbqkbnr/ppppp2p/5p2/6pQ/4P3/3P4/PPP2PPP/RNB1KBNR b KQkq - 1 3", "1-0 {White mates}", ""},
         {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {stalemate}", ""},
         {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", "1/2-1/2 {Draw by Lack of Force}", ""},
-        {"8/8/4k3/8/8/3NK3/3N4/8 b - - 0 1", "1/2-1/2 {Draw by Lack of Force}", ""},
+        {"8/8/4k3/8/8/3BK3/8/8 b - - 0 1", "1/2-1/2 {Draw by Lack of Force}", ""},
+        // Bishops on squares of one colour.
+        {"8/8/3k4/4b3/8/2B1K3/8/8 w - - 0 1", "1/2-1/2 {Draw by Lack of Force}", ""},
         {"8/8/4k3/8/8/4K3/8/4R3 w - - 100 80", "1/2-1/2 {Draw by Fifty Move Rule}", ""},
         {"8/8/4k3/8/8/4K3/8/4R3 b - - 101 80", "1/2-1/2 {Draw by Fifty Move Rule}", ""},
         // Lack of force comes before the fifty-move claim.
@@ -231,6 +233,22 @@ TEST(EngineTurn, ResultsWithoutAMove) {
         int result = find_line(lines, r.result);
         EXPECT_GE(result, 0) << r.fen << "\n" << out;
         EXPECT_EQ(find_line(lines, "move "), -1) << r.fen << "\n" << out;
+    }
+}
+
+// Mate is still possible with the other side's help: the engine plays on.
+TEST(EngineTurn, NoMaterialClaimWhileMateCanHappen) {
+    const char* fens[] = {
+        "8/8/4k3/8/8/3NK3/3N4/8 b - - 0 1",
+        "8/8/3k4/3n4/8/2N1K3/8/8 w - - 0 1",
+        "8/8/3k4/3n4/8/2B1K3/8/8 w - - 0 1",
+        "8/8/3k4/3b4/8/2B1K3/8/8 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        std::string out = run_engine(std::string("xboard\nsetboard ") + fen + "\nsd 2\ngo\nquit\n");
+        std::vector<std::string> lines = lines_of(out);
+        EXPECT_EQ(find_line(lines, "1/2-1/2"), -1) << fen << "\n" << out;
+        EXPECT_GE(find_line(lines, "move "), 0) << fen << "\n" << out;
     }
 }
 

@@ -38,6 +38,27 @@ class Position:
         self.ep = None          # square a pawn may capture onto en passant
         self.halfmoves = 0
 
+    @staticmethod
+    def from_fen(fen):
+        """The position of a FEN text (the move number may be missing)."""
+        fields = fen.split()
+        pos = Position()
+        pos.board = {}
+        for row, text in enumerate(fields[0].split("/")):
+            f = 0
+            for c in text:
+                if c.isdigit():
+                    f += int(c)
+                else:
+                    pos.board[(f, 7 - row)] = c
+                    f += 1
+        pos.white = fields[1] == "w"
+        pos.castling = set(fields[2]) - {"-"} if len(fields) > 2 else set()
+        ep = fields[3] if len(fields) > 3 else "-"
+        pos.ep = (FILES.index(ep[0]), int(ep[1]) - 1) if ep != "-" else None
+        pos.halfmoves = int(fields[4]) if len(fields) > 4 else 0
+        return pos
+
     def own(self, piece):
         return piece is not None and piece.isupper() == self.white
 
@@ -261,7 +282,7 @@ def judge(tags, body):
         return "unfinished (result %s, tag %s)" % (result, tags.get("Result"))
     if re.search(BAD_ENDS, comment, re.I):
         return "ended by: " + comment
-    pos = Position()
+    pos = Position.from_fen(tags["FEN"]) if "FEN" in tags else Position()
     seen = {pos.key(): 1}
     for n, san in enumerate(moves):
         move = pos.find_san(san)

@@ -2,8 +2,11 @@
 # Plays Corvane against Fairy-Max in xboard's match mode, headless under Xvfb, and
 # checks the saved games with tools/check_pgn.py.
 #
-# Usage: tools/xboard_match.sh [-n GAMES] [-d DEPTH] [-o OUTDIR] [-b BINARY] [XBOARD_TIME_OPTIONS...]
+# Usage: tools/xboard_match.sh [-n GAMES] [-d DEPTH] [-p FENFILE] [-o OUTDIR] [-b BINARY]
+#                              [XBOARD_TIME_OPTIONS...]
 #   GAMES    number of games, colours alternating (default 10)
+#   FENFILE  start positions, one FEN a line, each played twice with colours swapped
+#            (xboard saves no game in which no move was made)
 #   DEPTH    Corvane searches at most DEPTH plies a move ("sd"), on the clock as usual;
 #            Fairy-Max stalls under xboard's own -depth, so it gets no depth limit
 #   OUTDIR   where games.pgn, xboard.log and debug.log go (default build/match)
@@ -15,12 +18,14 @@ set -e
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 GAMES=10
 DEPTH=""
+POSITIONS=""
 OUTDIR="$REPO/build/match"
 BINARY="$REPO/build/corvane"
 while [ $# -ge 2 ]; do
   case $1 in
     -n) GAMES=$2 ;;
     -d) DEPTH=$2 ;;
+    -p) POSITIONS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") ;;
     -o) OUTDIR=$2 ;;
     -b) BINARY=$2 ;;
     *) break ;;
@@ -29,6 +34,7 @@ while [ $# -ge 2 ]; do
 done
 [ $# -eq 0 ] && set -- -tc 0:20 -mps 40
 [ -n "$DEPTH" ] && set -- "$@" -firstInitString "new\nrandom\nsd $DEPTH\n"
+[ -n "$POSITIONS" ] && set -- "$@" -loadPositionFile "$POSITIONS" -loadPositionIndex -2
 # A game that stalls must not hold the match up for ever.
 LIMIT=$((GAMES * 300))
 

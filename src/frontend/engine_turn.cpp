@@ -33,10 +33,26 @@ constexpr int ANALYSIS_TIME = 9999999;
 constexpr int FULL_DEPTH = 63;
 constexpr int HISTORY_SIZE = 16;
 
+// Whether no series of legal moves can end in mate: bare kings, a single minor
+// piece, or bishops all on squares of one colour. The search's material draw also
+// counts positions where mate needs the loser's help (two knights, knight against
+// minor, bishops of both colours); a claim there is false and forfeits the game.
+bool mate_impossible() {
+    if (!insufficient_material()) return false;
+    int knights = piececount[WKNIGHT] + piececount[BKNIGHT];
+    int bishops = piececount[WBISHOP] + piececount[BBISHOP];
+    if (knights + bishops <= 1) return true;
+    if (knights > 0) return false;
+    int colours = 0;
+    for (int sq = FIRST_SQUARE; sq < SQUARE_END; sq = next_square(sq))
+        if ((board[sq] & 14) == BBISHOP) colours |= 1 << ((file_of(sq) + rank_of(sq)) & 1);
+    return colours != 3;
+}
+
 // Claims a draw by rule when one applies; true when the game is over.
 bool claim_draw() {
     const char* claim = nullptr;
-    if (insufficient_material())
+    if (mate_impossible())
         claim = "1/2-1/2 {Draw by Lack of Force}\n";
     else if (repeated_twice())
         claim = "1/2-1/2 {Draw by Repetition}\n";
