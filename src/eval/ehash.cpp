@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-constexpr int MAX_TABLE_MB = 1024;
+#include "search/tt.h"
+
 constexpr uint32_t ENTRIES_PER_MB = 131072;
 
 EvalHashEntry* ehash;
@@ -14,9 +15,8 @@ void ehash_clear() {
 }
 
 bool ehash_resize(int megabytes) {
-    if (static_cast<unsigned>(megabytes - 1) >= static_cast<unsigned>(MAX_TABLE_MB)) return false;
-    uint32_t wanted = static_cast<uint32_t>(megabytes) * ENTRIES_PER_MB, count = 1;
-    while (count < wanted) count *= 2;
+    uint32_t count = table_entry_count(megabytes, ENTRIES_PER_MB);
+    if (!count) return false;
     // The new table is allocated before the old one goes, so a failure keeps the old.
     auto* table = static_cast<EvalHashEntry*>(std::calloc(count, sizeof(EvalHashEntry)));
     if (!table) return false;

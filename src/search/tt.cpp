@@ -108,10 +108,16 @@ void hash_mark() {
     e->info = 0;
 }
 
-bool hash_resize(int megabytes) {
-    if (static_cast<unsigned>(megabytes - 1) >= static_cast<unsigned>(MAX_TABLE_MB)) return false;
-    uint32_t wanted = static_cast<uint32_t>(megabytes) * ENTRIES_PER_MB, count = 1;
+uint32_t table_entry_count(int megabytes, uint32_t entries_per_mb) {
+    if (static_cast<unsigned>(megabytes - 1) >= static_cast<unsigned>(MAX_TABLE_MB)) return 0;
+    uint32_t wanted = static_cast<uint32_t>(megabytes) * entries_per_mb, count = 1;
     while (count < wanted) count *= 2;
+    return count;
+}
+
+bool hash_resize(int megabytes) {
+    uint32_t count = table_entry_count(megabytes, ENTRIES_PER_MB);
+    if (!count) return false;
     // The new table is allocated before the old one goes, so a failure keeps the old.
     auto* table = static_cast<HashEntry*>(std::calloc(count, sizeof(HashEntry)));
     if (!table) return false;

@@ -34,6 +34,9 @@ void hash_mark();
 // Replaces the table by one of `megabytes` (1 to 1024); false if the size is
 // out of range or the allocation fails, in which case the old table stays.
 bool hash_resize(int megabytes);
+// The sizing rule of both hash tables: the smallest power of two at least
+// megabytes * entries_per_mb, or 0 for a size outside 1..1024.
+uint32_t table_entry_count(int megabytes, uint32_t entries_per_mb);
 void hash_free();
 // A score as stored for the current ply, and a stored score read back at `ply`.
 int score_to_tt(int score, int at_ply);
