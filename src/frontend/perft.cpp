@@ -5,26 +5,10 @@
 #include "position/domove.h"
 #include "search/search.h"
 
-// With the mover not in check before the move, a move other than a king move or an
-// en-passant capture can only expose the king along the line through its from cell.
-static inline bool exposes_king(const Move& m, int mover) {
-    int k = kingsq[mover];
-    int step = ray_step[k - m.from];  // from the king towards the from cell
-    if (step == 0) return false;
-    int t = k + step;
-    while (board[t] == EMPTY) t += step;
-    int code = board[t];
-    if ((code & 7) == 0 || (code & 1) == mover) return false;
-    int kind = code & 14;
-    bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
-    return kind == BQUEEN || kind == (diagonal ? BBISHOP : BROOK);
-}
-
 // 1 if the move just made left the mover's king safe.
 static inline int legal_after(const Move& m, int mover, bool was_in_check) {
-    if (was_in_check || (m.piece & 14) == BKING || m.type == MT_EN_PASSANT)
-        return !attacked(mover, kingsq[mover]);
-    return !exposes_king(m, mover);
+    if (was_in_check) return !attacked(mover, kingsq[mover]);
+    return !leaves_king_attacked(m);
 }
 
 // Number of legal move paths of length depth from the current position.
