@@ -1,6 +1,5 @@
 #include "eval/ehash.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "search/tt.h"
@@ -18,16 +17,16 @@ bool ehash_resize(int megabytes) {
     uint32_t count = table_entry_count(megabytes, ENTRIES_PER_MB);
     if (!count) return false;
     // The new table is allocated before the old one goes, so a failure keeps the old.
-    auto* table = static_cast<EvalHashEntry*>(std::calloc(count, sizeof(EvalHashEntry)));
+    auto* table = static_cast<EvalHashEntry*>(table_alloc(sizeof(EvalHashEntry) * count));
     if (!table) return false;
-    std::free(ehash);
+    table_free(ehash, sizeof(EvalHashEntry) * ehash_entries);
     ehash = table;
     ehash_entries = count;
     return true;
 }
 
 void ehash_free() {
-    std::free(ehash);
+    table_free(ehash, sizeof(EvalHashEntry) * ehash_entries);
     ehash = nullptr;
     ehash_entries = 0;
 }

@@ -1,6 +1,8 @@
 #include "search/tt.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 
 #include "position/position.h"
@@ -115,13 +117,35 @@ uint32_t table_entry_count(int megabytes, uint32_t entries_per_mb) {
     return count;
 }
 
+constexpr size_t LARGE_PAGE = 2u << 20;
+
+void* table_alloc(size_t bytes) {
+    // Map a large page more than needed and trim both ends, so the table starts on a
+    // large-page boundary.
+    size_t mapped = bytes + LARGE_PAGE;
+    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    uintptr_t base = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t start = (base + LARGE_PAGE - 1) & ~(uintptr_t{LARGE_PAGE} - 1);
+    if (start > base) munmap(raw, start - base);
+    size_t tail = base + mapped - (start + bytes);
+    if (tail) munmap(reinterpret_cast<void*>(start + bytes), tail);
+    void* table = reinterpret_cast<void*>(start);
+    madvise(table, bytes, MADV_HUGEPAGE);
+    return table;
+}
+
+void table_free(void* table, size_t bytes) {
+    if (table) munmap(table, bytes);
+}
+
 bool hash_resize(int megabytes) {
     uint32_t count = table_entry_count(megabytes, ENTRIES_PER_MB);
     if (!count) return false;
     // The new table is allocated before the old one goes, so a failure keeps the old.
-    auto* table = static_cast<HashEntry*>(std::calloc(count, sizeof(HashEntry)));
+    auto* table = static_cast<HashEntry*>(table_alloc(sizeof(HashEntry) * count));
     if (!table) return false;
-    std::free(hashtable);
+    table_free(hashtable, sizeof(HashEntry) * hash_entries);
     hashtable = table;
     hash_entries = count;
     hash_used = 0;
@@ -130,7 +154,7 @@ bool hash_resize(int megabytes) {
 }
 
 void hash_free() {
-    std::free(hashtable);
+    table_free(hashtable, sizeof(HashEntry) * hash_entries);
     hashtable = nullptr;
     hash_entries = 0;
 }
