@@ -174,7 +174,8 @@ TEST_F(PositionTest, KeysOfSideToMoveAreComplements) {
 }
 
 // Every move of a set of positions, made and unmade, restores the state bit for bit,
-// and the incremental key equals the one computed from scratch.
+// and the incremental key equals the one computed from scratch and the one predicted
+// before the move.
 TEST_F(PositionTest, MakeUnmakeRestoresEverything) {
     const char* fens[] = {
         initial_fen,
@@ -190,16 +191,20 @@ TEST_F(PositionTest, MakeUnmakeRestoresEverything) {
         ASSERT_TRUE(setup_fen(f));
         Snapshot before = take();
         for (Move* m = listend[0]; m < listend[1]; m++) {
+            const uint64_t predicted = key_after(*m);
             domove(*m);
             EXPECT_EQ(hashkey, hash_full()) << f;
+            EXPECT_EQ(hashkey, predicted) << f;
             EXPECT_TRUE(position_ok()) << f;
             // One more ply below, so that moves out of the new position are covered too.
             undo_top->flags = incheck(stm);
             gen();
             for (Move* r = listend[1]; r < listend[2]; r++) {
                 Snapshot mid = take();
+                const uint64_t predicted_reply = key_after(*r);
                 domove(*r);
                 EXPECT_EQ(hashkey, hash_full()) << f;
+                EXPECT_EQ(hashkey, predicted_reply) << f;
                 unmove();
                 EXPECT_TRUE(same(mid, take())) << f;
             }

@@ -1,5 +1,6 @@
 // Quiescence search: stand pat on the evaluation, then captures, queen promotions
 // and castling until the position is quiet.
+#include "eval/ehash.h"
 #include "eval/eval.h"
 #include "eval/geometry.h"
 #include "movegen/genc.h"
@@ -57,6 +58,8 @@ int qsearch(int alpha, int beta) {
     if (king_capture) return MATE + 1 - ply;
     // Step 5. Move loop, best score first.
     Move* first = listend[ply - 1];
+    // Each child evaluates first: start loading all their cache entries together.
+    for (Move* m = first; m < listend[ply]; m++) ehash_prefetch(key_after(*m));
     for (Move* m = first; m < listend[ply]; m++) {
         pick_best(m);
         domove(*m);
