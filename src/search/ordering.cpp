@@ -152,8 +152,13 @@ static void select_best(Picker& p) {
     int64_t* const values = pick_values;
     const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
     int best = first;
-    for (int i = first + 1; i < end; i++)
-        if (values[i] > values[best]) best = i;
+    int64_t best_value = values[first];
+    for (int i = first + 1; i < end; i++) {
+        if (values[i] > best_value) {
+            best_value = values[i];
+            best = i;
+        }
+    }
     swap_moves(p.v, movelist + best);
     int64_t t = values[first];
     values[first] = values[best];
