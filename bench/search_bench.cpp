@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -59,12 +60,18 @@ static void init_once() {
     if (pipe(fds) == 0) dup2(fds[0], 0);
 }
 
+// Totals over every search run, for the figure of the whole set.
+static double set_nodes, set_seconds;
+
 // think with its thinking lines sent to /dev/null.
 static void think_silently(int depth) {
     std::fflush(stdout);
     int saved = dup(1), null_fd = open("/dev/null", O_WRONLY);
     dup2(null_fd, 1);
+    auto start = std::chrono::steady_clock::now();
     think(NO_TIME_LIMIT, 0, depth);
+    set_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    set_nodes += static_cast<unsigned>(nodes);
     std::fflush(stdout);
     dup2(saved, 1);
     close(null_fd);
@@ -100,5 +107,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (set_seconds > 0)
+        std::printf("set: %.0f nodes in %.0f ms: %.2f M nodes/s\n", set_nodes, 1000 * set_seconds,
+                    set_nodes / set_seconds / 1e6);
     return 0;
 }
