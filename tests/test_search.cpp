@@ -637,6 +637,26 @@ std::string suite_through_pipe(EngineProcess& e) {
     return e.transcript().substr(start);
 }
 
+// "stress" runs the shipped stress suite; a line waiting after its first position
+// ends the suite there, with the summary.
+TEST(SearchProtocol, StressStopsWhenInputWaits) {
+    EngineProcess e;
+    e.send("xboard");
+    e.send("stress");
+    e.send("ping 7");
+    ASSERT_NE(e.wait_for("pong 7", 60000), "");
+    const std::string out = e.transcript();
+    EXPECT_NE(out.find("0 0 0\n1rbq1rk1/p1b1nppp/1p2p3/8/1B1pN3/P2B4/1P3PPP/2RQ1R1K w - - bm Nf6+;"),
+              std::string::npos);
+    int verdicts = 0;
+    for (const char* v : {"RIGHT!!!\n", "WRONG???\n"})
+        for (size_t p = 0; (p = out.find(v, p)) != std::string::npos; p++) verdicts++;
+    EXPECT_EQ(verdicts, 1);
+    EXPECT_LT(out.find("Weakness: 0\n"), out.find("pong 7"));
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
 TEST(SearchProtocol, RunsuiteThroughTheBinaryIsReproducible) {
     EngineProcess e;
     e.send("xboard");
