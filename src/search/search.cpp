@@ -33,8 +33,6 @@ constexpr int EVASION_DRAW_MIN_PLY = 3;
 // Internal deepening: from this depth on, searching this much less deeply.
 constexpr int IID_MIN_DEPTH = 3;
 constexpr int IID_REDUCTION = 2;
-// A node this shallow evaluates: for futility, or as a quiescence search.
-constexpr int EVALUATING_DEPTH = 3;
 
 uint32_t pv[PV_ROWS][PV_COLS];
 int pvlen[64];
@@ -279,10 +277,10 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
 
         // Step 11.1 and 11.2. Make the move; the evasion list is legal already.
         domove(m);
-        // The child probes the table first thing, and near the leaves it evaluates:
-        // start the memory accesses early.
-        if (depth > 1) __builtin_prefetch(hashtable + (static_cast<uint32_t>(hashkey) & (hash_entries - 2)));
-        if (depth - 1 <= EVALUATING_DEPTH) ehash_prefetch(hashkey);
+        // The child probes the table first thing, or as a quiescence search evaluates:
+        // start the memory access early.
+        if (depth > 1) hash_prefetch(hashkey);
+        else ehash_prefetch(hashkey);
         assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
         if (!in_check && leaves_king_attacked(m)) {
             unmove();

@@ -19,7 +19,7 @@ int hash_used;
 int hash_probes;
 int hash_misses;
 
-static inline HashEntry* bucket() { return hashtable + (static_cast<uint32_t>(hashkey) & (hash_entries - 2)); }
+static inline HashEntry* bucket() { return hash_bucket(hashkey); }
 static inline uint32_t key_check() { return static_cast<uint32_t>(hashkey >> 32); }
 
 static inline uint32_t pack_info(int depth, int bound, int nodeflags) {

@@ -26,6 +26,13 @@ extern int hash_used;
 extern int hash_probes;
 extern int hash_misses;
 
+// The two-entry bucket of a position with this key.
+inline HashEntry* hash_bucket(uint64_t key) {
+    return hashtable + (static_cast<uint32_t>(key) & (hash_entries - 2));
+}
+// Starts loading that bucket, ahead of its probe.
+inline void hash_prefetch(uint64_t key) { __builtin_prefetch(hash_bucket(key)); }
+
 HashEntry* hash_probe();
 void hash_store(int score, int nodeflags, int bound, int depth, uint32_t move);
 void hash_clear();
