@@ -12,6 +12,7 @@
 #include "eval/ehash.h"
 #include "eval/geometry.h"
 #include "frontend/loop.h"
+#include "frontend/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
 #include "search/ordering.h"
@@ -83,7 +84,7 @@ static void run_think(benchmark::State& state, const BenchPosition& p) {
     double total_nodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup_fen(p.fen);  // clears the hash tables, history and killers
+        setup_position(p.fen);  // clears the hash tables, history and killers
         for (int& s : score_history) s = 0;
         state.ResumeTiming();
         think_silently(p.depth);

@@ -17,6 +17,7 @@
 #include "eval/eval.h"
 #include "frontend/loop.h"
 #include "frontend/runsuite.h"
+#include "frontend/setup.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "movegen/genc.h"
@@ -97,7 +98,7 @@ protected:
         console_mode = 0;
         for (int& s : score_history) s = 0;
     }
-    static void setup(const char* fen) { ASSERT_TRUE(setup_fen(fen)); }
+    static void setup(const char* fen) { ASSERT_TRUE(setup_position(fen)); }
     // think with its output captured.
     static int think_quietly(int maxtime, int depth, std::string* out = nullptr) {
         return think_quietly(maxtime, 0, depth, out);
@@ -459,7 +460,7 @@ TEST_F(SearchTest, QuiescenceEdgeCases) {
 
 TEST_F(SearchTest, CaptureGenerator) {
     auto generate = [](const char* fen) {
-        EXPECT_TRUE(setup_fen(fen));
+        EXPECT_TRUE(setup_position(fen));
         genc();
         return std::vector<Move>(listend[0], listend[1]);
     };

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "frontend/movetext.h"
+#include "position/movetext.h"
 
 static inline int pawn_of(int colour) { return BPAWN + colour; }
 
