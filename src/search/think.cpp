@@ -26,6 +26,8 @@ constexpr int SHORT_TIME_FIRST_DEPTH = 2;
 constexpr int HASH_MOVE_SCORE = 9000000;
 constexpr int BEST_MOVE_SCORE = 10000000;
 constexpr int FAIL_LOW_MOVE_SCORE = 100000000;
+// Below every quiescence score: a root move the stopped filter did not score.
+constexpr int UNSCORED = -2 * MATE;
 // A score within this of the trend of the last scores is stable.
 constexpr int STABLE_BAND = 15;
 // A threefold repetition at the root needs this many reversible half-moves.
@@ -75,7 +77,8 @@ int material_on_board() {
 bool stable(int x) { return score_trend(x) / STABLE_BAND == 0; }
 
 // Keeps the legal root moves, each scored by a quiescence search of its reply;
-// returns their number.
+// returns their number. Once the clock or the input has stopped the scoring, the
+// moves left are only tested for legality and sort after the scored ones.
 int filter_root() {
     Move* m = listend[0];
     Move* end = listend[1];
@@ -87,7 +90,8 @@ int filter_root() {
             *m = *--end;
             continue;
         }
-        m->score = -qsearch(-MATE, MATE);
+        const int v = stopped ? 0 : -qsearch(-MATE, MATE);
+        m->score = stopped ? UNSCORED : v;
         unmove();
         m++;
     }
@@ -245,12 +249,6 @@ void widen_after_fail_high(const Think& t, int a) {
         root_beta = t.last + WIDENED < MATE ? t.last + WIDENED : MATE;
 }
 
-// A clock time plus an offset, as the unsigned deadline; never below 0.
-uint64_t clock_plus(int64_t base, int64_t offset) {
-    const int64_t d = base + offset;
-    return d < 0 ? 0 : static_cast<uint64_t>(d);
-}
-
 }  // namespace
 
 // How far x lies from the weighted trend of the last four root scores.
@@ -268,12 +266,16 @@ int think(int maxtime, int reserve, int maxdepth) {
     t.start = get_ms();
     t.ebf_sum = static_cast<uint64_t>(START_EBF);
     t.ebf_count = 1;
-    // A flag left from an interrupted search would cut the root's quiescence scores short.
-    stopped = 0;
     ply = 1;
     if (maxdepth > MAX_ITERATION_DEPTH) maxdepth = MAX_ITERATION_DEPTH;
 
+    // The filter's quiescence searches look at the clock and the input like the
+    // iterations; its nodes are counted before the reset below, so the counts
+    // reported for the iterations do not include them.
+    arm_interrupt(t.start, maxtime);
     t.legal = filter_root();
+    // Stopped there, the first move of the ordering is played without an iteration.
+    if (stopped) maxdepth = 0;
     if (t.legal == 0) {
         best_move = 0;
         pv[1][0] = 0;
@@ -292,7 +294,6 @@ int think(int maxtime, int reserve, int maxdepth) {
     pvlen[1] = 1;
     std::printf("move=%d maxtime=%d reserve=%d idepth=%d\n", (game_plies() + 2) / 2, maxtime, reserve, idepth);
     std::fflush(stdout);
-    deadline = clock_plus(t.start, maxtime);
     if (maxtime < SHORT_TIME) idepth = SHORT_TIME_FIRST_DEPTH;
     stats_reset();
     next_check = CHECK_INTERVAL;
