@@ -1,7 +1,8 @@
 // Prints what the search finds on every benchmark position: the thinking lines
 // without their time column, then the node count, move and score of the whole
 // search. A change meant only to make the search faster leaves this output alone.
-//   signature [depth offset]   (a negative offset gives a quicker, shallower check)
+//   signature [depth offset [name]]   (a negative offset gives a quicker, shallower
+//   check; a name limits it to that position)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +32,12 @@ static void sign(const bench::BenchPosition& p, int depth) {
 
 int main(int argc, char** argv) {
     const int offset = argc > 1 ? std::atoi(argv[1]) : 0;
+    const char* only = argc > 2 ? argv[2] : nullptr;
     bench::init_once();
-    for (const auto& p : bench::search_positions) sign(p, p.depth + offset);
-    for (const auto& p : bench::peer_positions) sign(p, p.depth + offset);
+    auto run = [&](const bench::BenchPosition& p) {
+        if (!only || std::strcmp(only, p.name) == 0) sign(p, p.depth + offset);
+    };
+    for (const auto& p : bench::search_positions) run(p);
+    for (const auto& p : bench::peer_positions) run(p);
     return 0;
 }

@@ -47,6 +47,7 @@ void domove(const Move& m) {
     u->fifty = fifty;
     u->ep = ep;
     u->castle = castle;
+    u->pawn_key = pawnkey;
 
     pslot[to] = pslot[from];
     piecelist[stm][pslot[to]] = to;
@@ -58,10 +59,16 @@ void domove(const Move& m) {
     undo_top++;
 
     if (m.type == MT_QUIET) {
-        hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+        const uint64_t change = zobrist[piece][from] ^ zobrist[piece][to];
+        hashkey ^= change;
         castle &= castle_mask[from] & castle_mask[to];
         ep = 0;
-        fifty = (piece & 14) == BPAWN ? 0 : fifty + 1;
+        if ((piece & 14) == BPAWN) {
+            pawnkey ^= change;
+            fifty = 0;
+        } else {
+            fifty++;
+        }
     } else {
         switch (m.type) {
         case MT_KING_QUIET:
@@ -73,6 +80,7 @@ void domove(const Move& m) {
             break;
         case MT_DOUBLE_STEP:
             hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+            pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
             fifty = 0;
             ep = 0;
             // A double step sets the en-passant square only when a capture is possible.
@@ -89,6 +97,8 @@ void domove(const Move& m) {
             piececount[captured]--;
             material[them] -= material_units[captured];
             hashkey ^= zobrist[captured][to] ^ zobrist[piece][from] ^ zobrist[piece][to];
+            if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
+            if ((piece & 14) == BPAWN) pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
             castle &= castle_mask[from] & castle_mask[to];
             ep = 0;
             fifty = 0;
@@ -98,7 +108,9 @@ void domove(const Move& m) {
                 piececount[captured]--;
                 material[them] -= material_units[captured];
                 hashkey ^= zobrist[captured][to];
+                if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
             }
+            pawnkey ^= zobrist[pawn_of(stm)][from];
             piececount[pawn_of(stm)]--;
             piececount[piece]++;
             material[stm] += material_units[piece];
@@ -116,6 +128,7 @@ void domove(const Move& m) {
             u->captured_slot = captured_slot;
             piecelist[them][captured_slot] = 0;
             hashkey ^= zobrist[captured][x];
+            pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to] ^ zobrist[captured][x];
             board[x] = EMPTY;
             pslot[x] = 32;
             ep = 0;
@@ -160,6 +173,7 @@ void unmove() {
     undo_top--;
     const UndoRecord* u = undo_top;
     hashkey = u->key;
+    pawnkey = u->pawn_key;
     fifty = u->fifty;
     ep = u->ep;
     castle = u->castle;

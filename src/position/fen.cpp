@@ -192,6 +192,7 @@ bool setup_fen(const char* text) {
     hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
     if (stm == BLACK) hashkey = ~hashkey;
 
+    pawnkey = pawn_key_full();
     undo_top = undo_stack;
     ply = 1;
     listend[0] = movelist;

@@ -42,6 +42,7 @@ int pslot[256];
 int piececount[16];
 int material[2];
 uint64_t hashkey;
+uint64_t pawnkey;
 int ply;
 int captured;
 int captured_slot;
@@ -88,6 +89,14 @@ uint64_t hash_full() {
     return key;
 }
 
+// The pawn key of the current position computed from scratch.
+uint64_t pawn_key_full() {
+    uint64_t key = 0;
+    for (int c = FIRST_SQUARE; c < SQUARE_END; c = next_square(c))
+        if ((board[c] & 14) == BPAWN) key ^= zobrist[board[c]][c];
+    return key;
+}
+
 // Recomputes the piece lists, slots, counts, material and key from the board.
 bool position_ok() {
     int count[16] = {0};
@@ -118,5 +127,5 @@ bool position_ok() {
         if (code >= 2 && count[code] != piececount[code]) return false;
     if (units[0] != material[0] || units[1] != material[1]) return false;
     if (stm != WHITE && stm != BLACK) return false;
-    return hashkey == hash_full();
+    return hashkey == hash_full() && pawnkey == pawn_key_full();
 }

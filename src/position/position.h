@@ -73,8 +73,9 @@ struct UndoRecord {
     int32_t castle;
     uint32_t flags;
     int32_t spare;
+    uint64_t pawn_key;
 };
-static_assert(sizeof(UndoRecord) == 40, "UndoRecord is 40 bytes");
+static_assert(sizeof(UndoRecord) == 48, "UndoRecord is 48 bytes");
 
 // The first four bytes of a Move as one word; 0 is no move.
 inline uint32_t move_word(const Move& m) {
@@ -129,6 +130,8 @@ extern int pslot[256];
 extern int piececount[16];
 extern int material[2];
 extern uint64_t hashkey;
+// The keys of the pawns alone (both colours), for the pawn-structure cache.
+extern uint64_t pawnkey;
 extern int ply;
 extern int captured;
 extern int captured_slot;
@@ -146,5 +149,6 @@ inline int game_plies() { return static_cast<int>(undo_top - undo_stack); }
 
 void init_zobrist();
 uint64_t hash_full();
+uint64_t pawn_key_full();
 // Recomputes every derived item from the board and compares; for debug checks and tests.
 bool position_ok();
