@@ -14,6 +14,7 @@ static inline void move_rook(int from, int to, int rook) {
     pslot[from] = 32;
     board[to] = rook;
     board[from] = EMPTY;
+    piece_bb[rook] ^= cell_bit(from) | cell_bit(to);
     hashkey ^= zobrist[rook][from] ^ zobrist[rook][to];
 }
 
@@ -54,6 +55,9 @@ void domove(const Move& m) {
     pslot[from] = 32;
     board[to] = piece;
     board[from] = EMPTY;
+    const uint64_t from_bit = cell_bit(from), to_bit = cell_bit(to);
+    piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
+    piece_bb[captured] ^= captured ? to_bit : 0;
 
     hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
     undo_top++;
@@ -113,6 +117,8 @@ void domove(const Move& m) {
             pawnkey ^= zobrist[pawn_of(stm)][from];
             piececount[pawn_of(stm)]--;
             piececount[piece]++;
+            piece_bb[piece] ^= from_bit;
+            piece_bb[pawn_of(stm)] ^= from_bit;
             material[stm] += material_units[piece];
             hashkey ^= zobrist[piece][to] ^ zobrist[pawn_of(stm)][from];
             castle &= castle_mask[from] & castle_mask[to];
@@ -129,6 +135,7 @@ void domove(const Move& m) {
             piecelist[them][captured_slot] = 0;
             hashkey ^= zobrist[captured][x];
             pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to] ^ zobrist[captured][x];
+            piece_bb[captured] ^= cell_bit(x);
             board[x] = EMPTY;
             pslot[x] = 32;
             ep = 0;
@@ -195,6 +202,9 @@ void unmove() {
     board[from] = piece;
     board[to] = captured;
     pslot[to] = 32;
+    const uint64_t from_bit = cell_bit(from), to_bit = cell_bit(to);
+    piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
+    piece_bb[captured] ^= captured ? to_bit : 0;
 
     switch (m.type) {
     case MT_QUIET:
@@ -214,6 +224,8 @@ void unmove() {
         break;
     case MT_PROMOTION:
         board[from] = pawn_of(stm);
+        piece_bb[piece] ^= from_bit;
+        piece_bb[pawn_of(stm)] ^= from_bit;
         piececount[pawn_of(stm)]++;
         piececount[piece]--;
         material[stm] -= material_units[piece];
@@ -229,6 +241,7 @@ void unmove() {
         board[to] = EMPTY;
         int x = stm * 32 + ep - 16;
         board[x] = pawn_of(them);
+        piece_bb[pawn_of(them)] ^= cell_bit(x);
         piecelist[them][captured_slot] = x;
         pslot[x] = captured_slot;
         piececount[pawn_of(them)]++;

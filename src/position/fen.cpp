@@ -164,6 +164,7 @@ bool setup_fen(const char* text) {
     std::memset(piececount, 0, sizeof piececount);
     material[0] = material[1] = 0;
     hashkey = 0;
+    for (uint64_t& b : piece_bb) b = 0;
     fifty = 0;
     clear_game_tables();
 
@@ -175,6 +176,7 @@ bool setup_fen(const char* text) {
         piececount[k]++;
         material[colour] += material_units[k];
         hashkey ^= zobrist[k][c];
+        piece_bb[k] |= cell_bit(c);
         board[c] = k;
         if ((k & 14) == BKING) {
             piecelist[colour][0] = c;

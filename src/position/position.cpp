@@ -43,6 +43,7 @@ int piececount[16];
 int material[2];
 uint64_t hashkey;
 uint64_t pawnkey;
+uint64_t piece_bb[16];
 int ply;
 int captured;
 int captured_slot;
@@ -101,6 +102,7 @@ uint64_t pawn_key_full() {
 bool position_ok() {
     int count[16] = {0};
     int units[2] = {0, 0};
+    uint64_t bits[16] = {0};
     for (int c = 0; c < 256; c++) {
         if (!is_square(c)) {
             if (board[c] != OFFBOARD) return false;
@@ -117,6 +119,7 @@ bool position_ok() {
         if ((code & 14) == 6 ? (s != 0 || kingsq[code & 1] != c) : s == 0) return false;
         count[code]++;
         units[code & 1] += material_units[code];
+        bits[code] |= cell_bit(c);
     }
     for (int k = 0; k < 2; k++)
         for (int s = 0; s < 16; s++) {
@@ -124,7 +127,7 @@ bool position_ok() {
             if (c && (!is_square(c) || board[c] == 0 || (board[c] & 1) != k || pslot[c] != s)) return false;
         }
     for (int code = 0; code < 16; code++)
-        if (code >= 2 && count[code] != piececount[code]) return false;
+        if (code >= 2 && (count[code] != piececount[code] || bits[code] != piece_bb[code])) return false;
     if (units[0] != material[0] || units[1] != material[1]) return false;
     if (stm != WHITE && stm != BLACK) return false;
     return hashkey == hash_full() && pawnkey == pawn_key_full();

@@ -101,6 +101,7 @@ inline int mirror_square(int cell) { return ((cell - FIRST_SQUARE) ^ 0x70) + FIR
 // The one pair of conversions between cells and 0..63 squares (a8 = 0, h1 = 63).
 inline int cell_to_sq64(int cell) { return 8 * ((cell >> 4) - 4) + (cell & 7); }
 inline int sq64_to_cell(int sq) { return 16 * ((sq >> 3) + 4) + (sq & 7); }
+inline uint64_t cell_bit(int cell) { return uint64_t{1} << cell_to_sq64(cell); }
 
 // A table indexed by the difference of two cells, -119 to +120.
 template <typename T>
@@ -132,6 +133,9 @@ extern int material[2];
 extern uint64_t hashkey;
 // The keys of the pawns alone (both colours), for the pawn-structure cache.
 extern uint64_t pawnkey;
+// By piece code, the 64-square bits of the cells it stands on; beside the board, so
+// that attack tests can skip lines and jumps where no such piece stands.
+extern uint64_t piece_bb[16];
 extern int ply;
 extern int captured;
 extern int captured_slot;
