@@ -7,6 +7,7 @@
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "position/position.h"
+#include "position/position_ok.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -197,6 +198,7 @@ bool setup_fen(const char* text) {
     listend[0] = movelist;
     undo_top->flags = incheck(stm) ? FLAG_IN_CHECK : 0;
     gen();
+    ASSERT_POSITION();
     return true;
 }
 
