@@ -20,6 +20,7 @@
 #include "position/fen.h"
 #include "position/movetext.h"
 #include "position/position.h"
+#include "position/position_ok.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -309,9 +310,11 @@ void command_loop() {
             inc = SELFPLAY_INC;
             engine_side = stm;
             engine_move();
+            ASSERT_POSITION();
             continue;
         } else if (engine_side == stm) {
             engine_move();
+            ASSERT_POSITION();
             continue;
         }
         // Whatever was printed reaches the interface before the loop waits.
@@ -319,5 +322,6 @@ void command_loop() {
         if (!read_line(line_buffer, LINE_BUFFER_SIZE)) return;
         if (std::sscanf(line_buffer, "%255s", word) != 1) continue;
         dispatch();
+        ASSERT_POSITION();
     }
 }
