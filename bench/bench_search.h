@@ -11,7 +11,7 @@
 #include "eval/ehash.h"
 #include "eval/geometry.h"
 #include "frontend/loop.h"
-#include "position/fen.h"
+#include "frontend/setup.h"
 #include "position/position.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -77,7 +77,7 @@ inline void init_once() {
 
 // Sets up a position with every search table empty, as a new game does.
 inline void fresh_position(const char* fen) {
-    setup_fen(fen);
+    setup_position(fen);
     hash_clear();
     ehash_clear();
     history_clear();

@@ -11,6 +11,7 @@
 #include "eval/eval.h"
 #include "eval/geometry.h"
 #include "eval/pawns.h"
+#include "frontend/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
 
@@ -65,7 +66,7 @@ void load_positions() {
     std::ifstream in(std::string(TEST_DATA_DIR) + "/positions.epd");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || !setup_fen(line.c_str())) continue;
+        if (line.empty() || line[0] == '#' || !setup_position(line.c_str())) continue;
         snapshots.emplace_back();
         save(snapshots.back());
     }

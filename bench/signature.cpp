@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "bench_search.h"
-#include "frontend/movetext.h"
+#include "position/movetext.h"
 
 static void sign(const bench::BenchPosition& p, int depth) {
     bench::fresh_position(p.fen);
