@@ -51,19 +51,19 @@ int see(int to, int from) {
             int c = board[to + o];
             if ((c & 14) == BKNIGHT) append(lists[c & 1], to + o);
         }
-    // One walk per direction that holds a slider of its kind; the sliders found are
-    // appended bishops, rooks, queens. Cell 0 is off the board and stands for no slider.
+    // One walk per direction that holds a slider of its kind. Bishops are appended
+    // first, then rooks, then the queens found, each in direction order.
     const uint64_t diagonal = diagonal_movers(WHITE) | diagonal_movers(BLACK);
     const uint64_t straight = straight_movers(WHITE) | straight_movers(BLACK);
-    int first[8];
-    for (int i = 0; i < 8; i++)
-        first[i] = ray_holds(i, to, i < 4 ? diagonal : straight) ? first_piece_cell(to, king_offsets[i]) : 0;
-    for (int i = 0; i < 4; i++)
-        if ((board[first[i]] & 14) == BBISHOP) append(lists[board[first[i]] & 1], first[i]);
-    for (int i = 4; i < 8; i++)
-        if ((board[first[i]] & 14) == BROOK) append(lists[board[first[i]] & 1], first[i]);
-    for (int i = 0; i < 8; i++)
-        if ((board[first[i]] & 14) == BQUEEN) append(lists[board[first[i]] & 1], first[i]);
+    int queens[8], queen_count = 0;
+    for (int i = 0; i < 8; i++) {
+        if (!ray_holds(i, to, i < 4 ? diagonal : straight)) continue;
+        const int c = first_piece_cell(to, king_offsets[i]);
+        const int code = board[c];
+        if ((code & 14) == (i < 4 ? BBISHOP : BROOK)) append(lists[code & 1], c);
+        else if ((code & 14) == BQUEEN) queens[queen_count++] = c;
+    }
+    for (int i = 0; i < queen_count; i++) append(lists[board[queens[i]] & 1], queens[i]);
     // The king of each colour, when next to the square (and not the capturer, lifted off).
     for (int colour : {BLACK, WHITE}) {
         const int k = kingsq[colour];
