@@ -9,6 +9,7 @@ tools/check_layers.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
+[ -x build/tests/corvane_tests ] || { echo "GoogleTest is missing (Debian: libgtest-dev; .ci/run installs it)"; exit 1; }
 ctest --test-dir build --output-on-failure -j 2
 
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=ON
@@ -19,6 +20,12 @@ ctest --test-dir build-san --output-on-failure -j 2
 has() { command -v "$1" >/dev/null 2>&1 || [ -x "/usr/games/$1" ]; }
 if has xvfb-run && has xboard && has fairymax; then
   tools/xboard_match.sh -n 4 -o build/match -b build/corvane -tc 0:10 -mps 40
+  # The installed command as an interface starts it: from xboard's own folder, with
+  # no working folder given, and never without its settings or book.
+  rm -rf build/prefix
+  cmake --install build --prefix build/prefix >/dev/null
+  tools/xboard_match.sh -n 2 -o build/match-installed -c build/prefix/bin/corvane -tc 0:10 -mps 40
+  if grep "Cannot open" build/match-installed/debug.log; then exit 1; fi
 else
   echo "xboard, fairymax or xvfb-run not installed: match skipped"
 fi
