@@ -45,6 +45,9 @@ int console_mode = 1;
 int root_alpha;
 int root_beta;
 int idepth;
+uint32_t root_move;
+int root_move_number;
+int root_move_count;
 
 namespace {
 
@@ -148,8 +151,11 @@ int search_root(Think& t, int& a) {
     t.above = 0;
     Move* const first = listend[0];
     const int count = static_cast<int>(listend[1] - first);
+    root_move_count = count;
     for (Move* q = first; q < listend[1]; q++) {
         pick_best(q);
+        root_move = move_word(*q);
+        root_move_number = static_cast<int>(q - first) + 1;
         if (console_mode) {
             std::printf("%2d %5d %6d %8d ", idepth, a, t.elapsed / 10, nodes);
             print_move_short(*q);
@@ -273,6 +279,8 @@ int think(int maxtime, int reserve, int maxdepth) {
     ply = 1;
     if (maxdepth > MAX_ITERATION_DEPTH) maxdepth = MAX_ITERATION_DEPTH;
 
+    root_move = 0;
+    root_move_number = root_move_count = 0;
     t.legal = filter_root();
     if (t.legal == 0) {
         best_move = 0;
