@@ -21,6 +21,7 @@
 #include "position/fen.h"
 #include "position/movetext.h"
 #include "position/position.h"
+#include "position/position_ok.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -330,9 +331,11 @@ void command_loop() {
             inc = SELFPLAY_INC;
             engine_side = stm;
             engine_move();
+            ASSERT_POSITION();
             continue;
         } else if (engine_side == stm) {
             engine_move();
+            ASSERT_POSITION();
             continue;
         }
         if (analysis_due() && !input_pending()) analyse();
@@ -341,6 +344,7 @@ void command_loop() {
         if (!read_line(line_buffer, LINE_BUFFER_SIZE)) return;
         if (std::sscanf(line_buffer, "%255s", word) != 1) continue;
         dispatch();
+        ASSERT_POSITION();
         // In analyze mode the engine plays neither side and searches on after every line.
         if (analysing) {
             engine_side = NO_SIDE;

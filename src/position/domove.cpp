@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "position/movetext.h"
+#include "position/position_ok.h"
 
 static inline int pawn_of(int colour) { return BPAWN + colour; }
 
@@ -151,6 +152,7 @@ void domove(const Move& m) {
     hashkey = ~hashkey;
     stm ^= 1;
     ply++;
+    ASSERT_POSITION_MOVE();
 }
 
 // Takes back the move in the record below undo_top.
@@ -233,4 +235,5 @@ void unmove() {
         hashkey = u->key;  // move_rook touched the key; the record holds the old one
         break;
     }
+    ASSERT_POSITION_MOVE();
 }

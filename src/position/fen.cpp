@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "position/position.h"
+#include "position/position_ok.h"
 
 const char* const initial_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
@@ -215,6 +216,7 @@ bool setup_fen(const char* text) {
     listend[0] = movelist;
     // The check bit and the root list are the caller's: they need the attack tests.
     undo_top->flags = 0;
+    ASSERT_POSITION();
     return true;
 }
 
