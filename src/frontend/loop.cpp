@@ -120,12 +120,13 @@ void take_back(int count) {
     if (console_mode) show_board();
 }
 
-// Sets the position of "setboard <fen>", its half-move clock and parity.
+// Sets the position of "setboard <fen>", its half-move clock and parity; refuses a
+// position in which the side to move could take the king.
 void set_board() {
     const char* fen = line_buffer + std::strspn(line_buffer, " \t");
     fen += std::strcspn(fen, " \t\n");
     fen += std::strspn(fen, " \t");
-    if (!setup_position(fen)) return;
+    if (!fen_playable(fen) || !setup_position(fen)) return;
     long long clock = 0;
     if (std::sscanf(line_buffer, " %*s %*s %*s %*s %*s %lld", &clock) != 1) clock = 0;
     fifty = static_cast<int>(clamp(clock, 0, MAX_GAME_PLIES));
@@ -338,7 +339,9 @@ void command_loop() {
             ASSERT_POSITION();
             continue;
         }
-        if (analysis_due() && !input_pending()) analyse();
+        // Searched even when a line waits: the search stops at its first look at the
+        // input, and a status line then speaks of this position.
+        if (analysis_due()) analyse();
         // Whatever was printed reaches the interface before the loop waits.
         std::fflush(stdout);
         if (!read_line(line_buffer, LINE_BUFFER_SIZE)) return;

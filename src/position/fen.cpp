@@ -141,11 +141,6 @@ bool read_fen(const char* text, FenImage& img) {
         std::printf("error in fen: each side needs exactly one king\n");
         return false;
     }
-    // The side to move could take the king: no game reaches such a position.
-    if (image_king_attacked(img, img.side ^ 1)) {
-        std::printf("error in fen: the side not to move is in check\n");
-        return false;
-    }
     return true;
 }
 
@@ -169,6 +164,16 @@ void sanitize(FenImage& img) {
 }
 
 }  // namespace
+
+// Whether the text is a FEN of a position that a game can reach, as far as the kings
+// go: the side to move cannot take the other king. Prints the error line if not.
+bool fen_playable(const char* text) {
+    FenImage img;
+    if (!read_fen(text, img)) return false;
+    if (!image_king_attacked(img, img.side ^ 1)) return true;
+    std::printf("error in fen: the side not to move is in check\n");
+    return false;
+}
 
 // Replaces the position by the one the text describes and starts a new game record.
 bool setup_fen(const char* text) {

@@ -151,7 +151,6 @@ int search_root(Think& t, int& a) {
     t.above = 0;
     Move* const first = listend[0];
     const int count = static_cast<int>(listend[1] - first);
-    root_move_count = count;
     for (Move* q = first; q < listend[1]; q++) {
         pick_best(q);
         root_move = move_word(*q);
@@ -280,8 +279,9 @@ int think(int maxtime, int reserve, int maxdepth) {
     if (maxdepth > MAX_ITERATION_DEPTH) maxdepth = MAX_ITERATION_DEPTH;
 
     root_move = 0;
-    root_move_number = root_move_count = 0;
+    root_move_number = 0;
     t.legal = filter_root();
+    root_move_count = t.legal;
     if (t.legal == 0) {
         best_move = 0;
         pv[1][0] = 0;
