@@ -359,11 +359,12 @@ TEST(Analysis, GoesOnAfterEveryLineUntilExit) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
+        // "." follows at once: it also cuts a hint's search short.
         if (!r.line.empty()) e.send(r.line);
+        e.send(".");
         if (!r.answer.empty()) {
             EXPECT_NE(e.wait_for(r.answer, 10000), "") << e.transcript();
         }
-        e.send(".");
         const Status s = parse_status(e.wait_for("stat01: ", 10000));
         EXPECT_EQ(s.total, r.root_moves) << e.transcript();
         EXPECT_GE(s.depth, 2);
