@@ -550,7 +550,7 @@ TEST_F(SearchTest, ZeroTimeStopsAtTheFirstCheck) {
 
 TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     setup("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ -");
-    ply = 2;
+    domove(*listend[0]);  // a real parent node, so that the search starts at ply 2
     listend[1] = listend[0];
     undo_top->flags = 0;
     stopped = 0;
@@ -565,6 +565,7 @@ TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     // The first node past the interval checks, whether of the main or the quiescence search.
     EXPECT_GT(counted_since(start, nodes), CHECK_INTERVAL);
     EXPECT_LT(counted_since(start, nodes), CHECK_INTERVAL + 100);
+    unmove();
     EXPECT_TRUE(position_ok());
 }
 

@@ -47,6 +47,9 @@ int console_mode = 1;
 int root_alpha;
 int root_beta;
 int idepth;
+uint32_t root_move;
+int root_move_number;
+int root_move_count;
 
 namespace {
 
@@ -154,6 +157,8 @@ int search_root(Think& t, int& a) {
     const int count = static_cast<int>(listend[1] - first);
     for (Move* q = first; q < listend[1]; q++) {
         pick_best(q);
+        root_move = move_word(*q);
+        root_move_number = static_cast<int>(q - first) + 1;
         if (console_mode) {
             std::printf("%2d %5d %6d %8d ", idepth, a, t.elapsed / 10, nodes);
             print_move_short(*q);
@@ -269,11 +274,14 @@ int think(int maxtime, int reserve, int maxdepth) {
     ply = 1;
     if (maxdepth > MAX_ITERATION_DEPTH) maxdepth = MAX_ITERATION_DEPTH;
 
+    root_move = 0;
+    root_move_number = 0;
     // The filter's quiescence searches look at the clock and the input like the
     // iterations; its nodes are counted before the reset below, so the counts
     // reported for the iterations do not include them.
     arm_interrupt(t.start, maxtime);
     t.legal = filter_root();
+    root_move_count = t.legal;
     // Stopped there, the first move of the ordering is played without an iteration.
     if (stopped) maxdepth = 0;
     if (t.legal == 0) {
