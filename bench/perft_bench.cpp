@@ -3,6 +3,7 @@
 
 #include "eval/geometry.h"
 #include "frontend/perft.h"
+#include "frontend/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
 #include "search/tt.h"
@@ -12,7 +13,7 @@ static void run_perft(benchmark::State& state, const char* fen, int depth) {
     init_geometry();
     init_pst();
     hash_resize(1);
-    setup_fen(fen);
+    setup_position(fen);
     uint64_t leaves = 0;
     for (auto _ : state) {
         leaves = perft(depth);

@@ -5,6 +5,8 @@ set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+tools/check_layers.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
 [ -x build/tests/corvane_tests ] || { echo "GoogleTest is missing (Debian: libgtest-dev; .ci/run installs it)"; exit 1; }

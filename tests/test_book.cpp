@@ -136,6 +136,7 @@ TEST(Book, MissingBookIsReportedAndPlayGoesOn) {
 }
 
 #include "frontend/book.h"
+#include "frontend/setup.h"
 #include "position/domove.h"
 #include "position/fen.h"
 #include "position/position.h"
@@ -150,7 +151,7 @@ namespace {
 // 64 root moves; the root list is sorted as the book choice sorts it.
 void setup_crowded_position() {
     init_engine_tables();
-    ASSERT_TRUE(setup_fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -"));
+    ASSERT_TRUE(setup_position("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -"));
     ASSERT_GT(listend[1] - listend[0], 100);
     sort_moves();
 }

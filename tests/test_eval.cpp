@@ -16,6 +16,7 @@
 #include "eval/eval.h"
 #include "eval/geometry.h"
 #include "eval/material.h"
+#include "frontend/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
 
@@ -31,7 +32,7 @@ protected:
     }
 
     // Sets up a position; the set-up empties the evaluation cache.
-    static void set(const std::string& fen) { ASSERT_TRUE(setup_fen(fen.c_str())) << fen; }
+    static void set(const std::string& fen) { ASSERT_TRUE(setup_position(fen.c_str())) << fen; }
 };
 
 // A full evaluation with the terms zeroed first, as the "eval" display does.
@@ -268,7 +269,7 @@ TEST_F(EvalTest, ColourMirrorGivesTheSameScore) {
             continue;
         }
         int a = full_eval();
-        flip_position();
+        setup_flipped();
         int b = full_eval();
         EXPECT_EQ(a, b);
     }
@@ -321,7 +322,7 @@ TEST_F(EvalTest, FlipTestCommandFindsNoMismatch) {
         if (!line.empty()) last = line;
     ASSERT_FALSE(last.empty());
     set(last);
-    flip_position();
+    setup_flipped();
     // The flip test evaluated this position last, so the display finds it in the cache.
     int score = full_eval();
     std::memset(eval_terms, 0, sizeof eval_terms);

@@ -12,6 +12,7 @@
 #include "eval/ehash.h"
 #include "eval/geometry.h"
 #include "frontend/perft.h"
+#include "frontend/setup.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "movegen/see.h"
@@ -39,17 +40,17 @@ protected:
 int cell(const char* sq) { return 16 * ('8' - sq[1] + 4) + (sq[0] - 'a'); }
 
 TEST_F(MovegenTest, AttackTests) {
-    ASSERT_TRUE(setup_fen(initial_fen));
+    ASSERT_TRUE(setup_position(initial_fen));
     EXPECT_EQ(incheck(WHITE), 0);
     EXPECT_EQ(incheck(BLACK), 0);
-    ASSERT_TRUE(setup_fen("4k3/8/8/8/4P3/8/8/4K3 w - -"));
+    ASSERT_TRUE(setup_position("4k3/8/8/8/4P3/8/8/4K3 w - -"));
     EXPECT_EQ(cell("e4"), 132);
     EXPECT_TRUE(attacked_by_white(cell("d5")));
     EXPECT_TRUE(attacked_by_white(cell("f5")));
     EXPECT_FALSE(attacked_by_white(cell("e5")));
     EXPECT_TRUE(attacked_by_black(cell("d7")));  // next to the king, even if occupied
     // Queen in front of a rook on the e-file attacks; a bishop behind its own knight does not.
-    ASSERT_TRUE(setup_fen("k3r3/4q3/8/8/8/8/1n6/b3K3 w - -"));
+    ASSERT_TRUE(setup_position("k3r3/4q3/8/8/8/8/1n6/b3K3 w - -"));
     EXPECT_TRUE(attacked_by_black(cell("e2")));
     EXPECT_FALSE(attacked_by_black(cell("c3")));
     for (int c = FIRST_SQUARE; c < SQUARE_END; c = next_square(c))
@@ -58,7 +59,7 @@ TEST_F(MovegenTest, AttackTests) {
 }
 
 TEST_F(MovegenTest, InitialMovesInGenerationOrder) {
-    ASSERT_TRUE(setup_fen(initial_fen));
+    ASSERT_TRUE(setup_position(initial_fen));
     Range moves = root();
     ASSERT_EQ(moves.size(), 20u);
     // Pawns first (slots follow a2..h2): double step, then single step.
@@ -71,12 +72,12 @@ TEST_F(MovegenTest, InitialMovesInGenerationOrder) {
 }
 
 TEST_F(MovegenTest, PromotionOrderAndScores) {
-    ASSERT_TRUE(setup_fen("rr2k3/1P6/8/8/8/8/8/4K3 w - -"));
+    ASSERT_TRUE(setup_position("rr2k3/1P6/8/8/8/8/8/4K3 w - -"));
     std::vector<Move> promos;
     for (auto& m : root())
         if (m.type == MT_PROMOTION) promos.push_back(m);
     ASSERT_EQ(promos.size(), 4u);  // b8 is blocked: only the captures of a8
-    ASSERT_TRUE(setup_fen("r3k3/1P6/8/8/8/8/8/4K3 w - -"));
+    ASSERT_TRUE(setup_position("r3k3/1P6/8/8/8/8/8/4K3 w - -"));
     promos.clear();
     for (auto& m : root())
         if (m.type == MT_PROMOTION) promos.push_back(m);
@@ -91,7 +92,7 @@ TEST_F(MovegenTest, PromotionOrderAndScores) {
 }
 
 TEST_F(MovegenTest, EnPassantAndCastlingRules) {
-    ASSERT_TRUE(setup_fen("4k3/8/8/3Pp3/8/8/8/4K3 w - e6"));
+    ASSERT_TRUE(setup_position("4k3/8/8/3Pp3/8/8/8/4K3 w - e6"));
     bool found = false;
     for (auto& m : root())
         if (m.type == MT_EN_PASSANT) {
@@ -102,7 +103,7 @@ TEST_F(MovegenTest, EnPassantAndCastlingRules) {
     EXPECT_TRUE(found);
 
     auto castles = [&](const char* f) {
-        EXPECT_TRUE(setup_fen(f));
+        EXPECT_TRUE(setup_position(f));
         int n = 0;
         for (auto& m : root()) n += m.type == MT_CASTLE_KING || m.type == MT_CASTLE_QUEEN;
         return n;
@@ -116,12 +117,12 @@ TEST_F(MovegenTest, EnPassantAndCastlingRules) {
 }
 
 TEST_F(MovegenTest, ValidMove) {
-    ASSERT_TRUE(setup_fen("4k3/8/8/8/8/8/8/R3K2R w KQ -"));
+    ASSERT_TRUE(setup_position("4k3/8/8/8/8/8/8/R3K2R w KQ -"));
     Move castle_k{};
     for (auto& m : root())
         if (m.type == MT_CASTLE_KING) castle_k = m;
     EXPECT_EQ(valid_move(castle_k), 1);
-    ASSERT_TRUE(setup_fen("4k3/8/8/8/8/8/6r1/R3K2R w KQ -"));  // g2 rook now attacks g1
+    ASSERT_TRUE(setup_position("4k3/8/8/8/8/8/6r1/R3K2R w KQ -"));  // g2 rook now attacks g1
     EXPECT_EQ(valid_move(castle_k), 0);
     Move quiet{MT_QUIET, static_cast<uint8_t>(A1), static_cast<uint8_t>(cell("a5")), WROOK, 0};
     EXPECT_EQ(valid_move(quiet), 1);
@@ -144,7 +145,7 @@ TEST_F(MovegenTest, StaticExchange) {
         {"4k3/8/8/3p4/4P3/8/6B1/4K3 w - -", "e4", "d5", 100},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(setup_fen(c.fen)) << c.fen;
+        ASSERT_TRUE(setup_position(c.fen)) << c.fen;
         EXPECT_EQ(see(cell(c.to), cell(c.from)), c.expected) << c.fen;
     }
 }
@@ -168,7 +169,7 @@ uint64_t perft_with_divide(int depth, uint64_t expected) {
 }
 
 TEST_F(MovegenTest, PerftInitialPosition) {
-    ASSERT_TRUE(setup_fen(initial_fen));
+    ASSERT_TRUE(setup_position(initial_fen));
     const uint64_t expected[] = {1, 20, 400, 8902, 197281};
     for (int d = 0; d <= 4; d++) EXPECT_EQ(perft_with_divide(d, expected[d]), expected[d]) << d;
 }
@@ -189,7 +190,7 @@ TEST_F(MovegenTest, PerftSuite) {
         size_t semi = line.find(';');
         if (semi == std::string::npos) continue;
         std::string f = line.substr(0, semi);
-        ASSERT_TRUE(setup_fen(f.c_str())) << f;
+        ASSERT_TRUE(setup_position(f.c_str())) << f;
         std::istringstream rest(line.substr(semi));
         std::string tag;
         uint64_t count;

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "frontend/movetext.h"
+#include "frontend/setup.h"
 #include "position/fen.h"
+#include "position/movetext.h"
 #include "position/position.h"
 #include "test_support.h"
 
@@ -14,7 +15,7 @@ namespace {
 class MoveText : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { init_engine_tables(); }
-    static void set(const char* fen) { ASSERT_TRUE(setup_fen(fen)); }
+    static void set(const char* fen) { ASSERT_TRUE(setup_position(fen)); }
 };
 
 const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";

@@ -8,6 +8,7 @@
 
 #include "eval/ehash.h"
 #include "eval/geometry.h"
+#include "frontend/setup.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "position/domove.h"
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(PositionTest, InitialPositionState) {
-    ASSERT_TRUE(setup_fen(initial_fen));
+    ASSERT_TRUE(setup_position(initial_fen));
     EXPECT_EQ(kingsq[BLACK], 68);
     EXPECT_EQ(kingsq[WHITE], 180);
     EXPECT_EQ(castle, 15);
@@ -103,7 +104,7 @@ TEST_F(PositionTest, FenFieldsAndRoundTrip) {
         {"4k3/8/8/8/8/8/8/4K3 b", "4k3/8/8/8/8/8/8/4K3 b - - 00", 0},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(setup_fen(c.in)) << c.in;
+        ASSERT_TRUE(setup_position(c.in)) << c.in;
         EXPECT_EQ(fen(), c.out) << c.in;
         EXPECT_EQ(ep, c.ep) << c.in;
         EXPECT_TRUE(position_ok()) << c.in;
@@ -131,14 +132,14 @@ TEST_F(PositionTest, BadFenIsRefusedAndLeavesThePositionAlone) {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq i3",
         "",
     };
-    ASSERT_TRUE(setup_fen("4k3/8/8/8/8/8/4P3/4K3 w - -"));
+    ASSERT_TRUE(setup_position("4k3/8/8/8/8/8/4P3/4K3 w - -"));
     Move m = *listend[0];
     domove(m);
     Snapshot before = take();
     std::string text = fen();
     for (const char* b : bad) {
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(setup_fen(b)) << b;
+        EXPECT_FALSE(setup_position(b)) << b;
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("error in fen"), std::string::npos) << b;
         EXPECT_TRUE(same(before, take())) << b;
@@ -147,27 +148,27 @@ TEST_F(PositionTest, BadFenIsRefusedAndLeavesThePositionAlone) {
 }
 
 TEST_F(PositionTest, FlipMirrorsAndTwiceRestores) {
-    ASSERT_TRUE(setup_fen(initial_fen));
-    flip_position();
+    ASSERT_TRUE(setup_position(initial_fen));
+    setup_flipped();
     EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 00");
     const char* p = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w Kq -";
-    ASSERT_TRUE(setup_fen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6"));
+    ASSERT_TRUE(setup_position("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6"));
     std::string orig = fen();
-    flip_position();
+    setup_flipped();
     EXPECT_EQ(fen(), "rnbqkbnr/pppp1ppp/8/8/3PpP2/8/PPP1P1PP/RNBQKBNR b KQkq f3 00");
-    flip_position();
+    setup_flipped();
     EXPECT_EQ(fen(), orig);
-    ASSERT_TRUE(setup_fen(p));
+    ASSERT_TRUE(setup_position(p));
     orig = fen();
-    flip_position();
-    flip_position();
+    setup_flipped();
+    setup_flipped();
     EXPECT_EQ(fen(), orig);
 }
 
 TEST_F(PositionTest, KeysOfSideToMoveAreComplements) {
-    ASSERT_TRUE(setup_fen("4k3/8/8/8/8/8/8/4K3 w - -"));
+    ASSERT_TRUE(setup_position("4k3/8/8/8/8/8/8/4K3 w - -"));
     uint64_t w = hashkey;
-    ASSERT_TRUE(setup_fen("4k3/8/8/8/8/8/8/4K3 b - -"));
+    ASSERT_TRUE(setup_position("4k3/8/8/8/8/8/8/4K3 b - -"));
     EXPECT_EQ(hashkey, ~w);
     EXPECT_NE(zobrist[9][64], 0u);  // no rights still contributes a key
     EXPECT_EQ(zobrist[8][0], 0u);
@@ -188,7 +189,7 @@ TEST_F(PositionTest, MakeUnmakeRestoresEverything) {
         "r6r/1b2k1bq/8/8/7B/8/8/R3K2R b KQ -",
     };
     for (const char* f : fens) {
-        ASSERT_TRUE(setup_fen(f));
+        ASSERT_TRUE(setup_position(f));
         Snapshot before = take();
         for (Move* m = listend[0]; m < listend[1]; m++) {
             const uint64_t predicted = key_after(*m);
@@ -200,6 +201,7 @@ TEST_F(PositionTest, MakeUnmakeRestoresEverything) {
             undo_top->flags = incheck(stm);
             gen();
             for (Move* r = listend[1]; r < listend[2]; r++) {
+                if ((board[r->to] & 14) == BKING) continue;  // only after an illegal move
                 Snapshot mid = take();
                 const uint64_t predicted_reply = key_after(*r);
                 domove(*r);
@@ -215,7 +217,7 @@ TEST_F(PositionTest, MakeUnmakeRestoresEverything) {
 }
 
 TEST_F(PositionTest, MoveSideEffects) {
-    ASSERT_TRUE(setup_fen(initial_fen));
+    ASSERT_TRUE(setup_position(initial_fen));
     auto find = [](int from, int to) {
         for (Move* m = listend[ply - 1]; m < listend[ply]; m++)
             if (m->from == from && m->to == to) return *m;
@@ -225,11 +227,11 @@ TEST_F(PositionTest, MoveSideEffects) {
     EXPECT_EQ(ep, 0);        // no black pawn beside e4
     EXPECT_EQ(fifty, 0);
 
-    ASSERT_TRUE(setup_fen("4k3/8/8/8/3p4/8/4P3/4K3 w - -"));
+    ASSERT_TRUE(setup_position("4k3/8/8/8/3p4/8/4P3/4K3 w - -"));
     domove(find(164, 132));
     EXPECT_EQ(ep, 148);
 
-    ASSERT_TRUE(setup_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"));
+    ASSERT_TRUE(setup_position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"));
     fifty = 10;
     undo_top->flags = 0;
     gen();

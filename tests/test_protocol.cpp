@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine_process.h"
-#include "frontend/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

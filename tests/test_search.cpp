@@ -17,6 +17,7 @@
 #include "eval/eval.h"
 #include "frontend/loop.h"
 #include "frontend/runsuite.h"
+#include "frontend/setup.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "movegen/genc.h"
@@ -97,7 +98,7 @@ protected:
         console_mode = 0;
         for (int& s : score_history) s = 0;
     }
-    static void setup(const char* fen) { ASSERT_TRUE(setup_fen(fen)); }
+    static void setup(const char* fen) { ASSERT_TRUE(setup_position(fen)); }
     // think with its output captured.
     static int think_quietly(int maxtime, int depth, std::string* out = nullptr) {
         return think_quietly(maxtime, 0, depth, out);
@@ -459,7 +460,7 @@ TEST_F(SearchTest, QuiescenceEdgeCases) {
 
 TEST_F(SearchTest, CaptureGenerator) {
     auto generate = [](const char* fen) {
-        EXPECT_TRUE(setup_fen(fen));
+        EXPECT_TRUE(setup_position(fen));
         genc();
         return std::vector<Move>(listend[0], listend[1]);
     };
@@ -553,7 +554,7 @@ TEST_F(SearchTest, ZeroTimeStopsAtTheFirstCheck) {
 
 TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     setup("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ -");
-    ply = 2;
+    domove(*listend[0]);  // a real parent node, so that the search starts at ply 2
     listend[1] = listend[0];
     undo_top->flags = 0;
     stopped = 0;
@@ -568,6 +569,7 @@ TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     // The first search node past the interval checks (quiescence nodes do not).
     EXPECT_GT(counted_since(start, nodes), CHECK_INTERVAL);
     EXPECT_LT(counted_since(start, nodes), CHECK_INTERVAL + 100);
+    unmove();
     EXPECT_TRUE(position_ok());
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "search/tt.h"
+#include "platform/table_memory.h"
 
 constexpr uint32_t ENTRIES_PER_MB = 131072;
 

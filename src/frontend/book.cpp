@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "frontend/display.h"
-#include "frontend/movetext.h"
-#include "frontend/platform.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
+#include "platform/platform.h"
 #include "position/domove.h"
+#include "position/movetext.h"
 #include "position/position.h"
 #include "search/ordering.h"
 #include "search/search.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "eval/geometry.h"
-#include "frontend/movetext.h"
 #include "position/fen.h"
+#include "position/movetext.h"
 #include "position/position.h"
 #include "search/ordering.h"
 #include "search/tt.h"

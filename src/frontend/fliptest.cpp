@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "eval/eval.h"
+#include "frontend/setup.h"
 #include "position/fen.h"
 
 namespace {
@@ -33,9 +34,9 @@ void flip_test() {
         if (!holds_position(line)) continue;
         count++;
         // setup_fen has reported a bad line; the previous position says nothing about it.
-        if (!setup_fen(line)) continue;
+        if (!setup_position(line)) continue;
         int a = evaluate();
-        flip_position();
+        setup_flipped();
         int b = evaluate();
         if (a != b) std::printf("\a %d: %d != %d\n", count, a, b);
     }

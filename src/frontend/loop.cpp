@@ -10,15 +10,17 @@
 #include "frontend/display.h"
 #include "frontend/engine_turn.h"
 #include "frontend/fliptest.h"
-#include "frontend/movetext.h"
 #include "frontend/perft.h"
 #include "frontend/runsuite.h"
 #include "frontend/settings.h"
+#include "frontend/setup.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "position/domove.h"
 #include "position/fen.h"
+#include "position/movetext.h"
 #include "position/position.h"
+#include "position/position_ok.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -40,7 +42,6 @@ static const char* const non_move_chars = "ijklmopstuvwxyz90";
 static const char* const bench_fen = "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -";
 
 char line_buffer[LINE_BUFFER_SIZE];
-int console_mode = 1;
 int engine_side = NO_SIDE;
 int mytime = 10000;
 int optime = 10000;
@@ -80,7 +81,7 @@ void print_flushed(const char* text) {
 
 // Sets the initial position and a new game: book, scores, offers, sides.
 void new_game() {
-    setup_fen(initial_fen);
+    setup_position(initial_fen);
     load_book();
     std::memset(score_history, 0, sizeof score_history);
     draw_offers = 0;
@@ -113,7 +114,7 @@ void set_board() {
     const char* fen = line_buffer + std::strspn(line_buffer, " \t");
     fen += std::strcspn(fen, " \t\n");
     fen += std::strspn(fen, " \t");
-    if (!setup_fen(fen)) return;
+    if (!setup_position(fen)) return;
     long long clock = 0;
     if (std::sscanf(line_buffer, " %*s %*s %*s %*s %*s %lld", &clock) != 1) clock = 0;
     fifty = static_cast<int>(clamp(clock, 0, MAX_GAME_PLIES));
@@ -210,8 +211,8 @@ const Command commands[] = {
     {"eval", show_eval},
     {"d", show_board},
     {"setboard", set_board},
-    {"flip", flip_position},
-    {"bench", [] { setup_fen(bench_fen); show_board(); }},
+    {"flip", setup_flipped},
+    {"bench", [] { setup_position(bench_fen); show_board(); }},
     {"list", [] { sort_moves(); show_moves(); }},
     {"perft", run_perft},
     {"hist", show_history},
@@ -282,7 +283,7 @@ void start_loop() {
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
     std::printf("\n");
-    setup_fen(initial_fen);
+    setup_position(initial_fen);
     load_book();
     console_mode = 1;
     engine_side = NO_SIDE;
@@ -309,9 +310,11 @@ void command_loop() {
             inc = SELFPLAY_INC;
             engine_side = stm;
             engine_move();
+            ASSERT_POSITION();
             continue;
         } else if (engine_side == stm) {
             engine_move();
+            ASSERT_POSITION();
             continue;
         }
         // Whatever was printed reaches the interface before the loop waits.
@@ -319,5 +322,6 @@ void command_loop() {
         if (!read_line(line_buffer, LINE_BUFFER_SIZE)) return;
         if (std::sscanf(line_buffer, "%255s", word) != 1) continue;
         dispatch();
+        ASSERT_POSITION();
     }
 }

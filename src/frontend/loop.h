@@ -1,10 +1,10 @@
 // The command loop and the loop state that the engine's turn reads.
 #pragma once
 
-#include "frontend/platform.h"
+#include "platform/platform.h"
+#include "search/search.h"
 
 extern char line_buffer[LINE_BUFFER_SIZE];
-extern int console_mode;
 
 extern int engine_side;
 extern int mytime;

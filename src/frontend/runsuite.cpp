@@ -7,9 +7,10 @@
 
 #include "eval/eval.h"
 #include "frontend/display.h"
-#include "frontend/movetext.h"
-#include "frontend/platform.h"
+#include "frontend/setup.h"
+#include "platform/platform.h"
 #include "position/fen.h"
+#include "position/movetext.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -85,7 +86,7 @@ void runsuite(const char* name, int maxtime, int depth) {
         const char c = line[0];
         if (c == '#' || c == ' ' || c == '\0' || c == '\n' || c == '\r') continue;
         if (!read_expectation(line, expected, avoid)) std::printf("No Best Move!!!");
-        if (!setup_fen(line)) continue;
+        if (!setup_position(line)) continue;
         std::printf("%d %d %ld\n", done, balance, static_cast<long>(total));
         std::printf("%s\n", line);
         int score;
@@ -98,7 +99,7 @@ void runsuite(const char* name, int maxtime, int depth) {
             show_board();
             if (material[WHITE] + material[BLACK] < TERM_SUM_MATERIAL)
                 for (int k = 0; k < TERM_COUNT; k++) term_sums[k] += eval_terms[stm][k] - eval_terms[stm ^ 1][k];
-            flip_position();
+            setup_flipped();
             const int e = evaluate();
             if (score != e) {
                 std::printf("\a%d != %d\n", score, e);

@@ -3,13 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "eval/ehash.h"
-#include "movegen/attack.h"
-#include "movegen/gen.h"
 #include "position/position.h"
-#include "search/ordering.h"
-#include "search/search.h"
-#include "search/tt.h"
+#include "position/position_ok.h"
 
 const char* const initial_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
@@ -140,14 +135,6 @@ void sanitize(FenImage& img) {
     }
 }
 
-void clear_game_tables() {
-    history_clear();
-    pv_clear();
-    killers_clear();
-    hash_clear();
-    ehash_clear();
-}
-
 }  // namespace
 
 // Replaces the position by the one the text describes and starts a new game record.
@@ -164,8 +151,8 @@ bool setup_fen(const char* text) {
     std::memset(piececount, 0, sizeof piececount);
     material[0] = material[1] = 0;
     hashkey = 0;
+    for (uint64_t& b : piece_bb) b = 0;
     fifty = 0;
-    clear_game_tables();
 
     int next_slot[2] = {1, 1};
     for (int c = FIRST_SQUARE; c < SQUARE_END; c = next_square(c)) {
@@ -175,6 +162,7 @@ bool setup_fen(const char* text) {
         piececount[k]++;
         material[colour] += material_units[k];
         hashkey ^= zobrist[k][c];
+        piece_bb[k] |= cell_bit(c);
         board[c] = k;
         if ((k & 14) == BKING) {
             piecelist[colour][0] = c;
@@ -192,11 +180,13 @@ bool setup_fen(const char* text) {
     hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
     if (stm == BLACK) hashkey = ~hashkey;
 
+    pawnkey = pawn_key_full();
     undo_top = undo_stack;
     ply = 1;
     listend[0] = movelist;
-    undo_top->flags = incheck(stm) ? FLAG_IN_CHECK : 0;
-    gen();
+    // The check bit and the root list are the caller's: they need the attack tests.
+    undo_top->flags = 0;
+    ASSERT_POSITION();
     return true;
 }
 
@@ -237,7 +227,7 @@ void write_fen(char* buf) {
     std::snprintf(p, 8, fifty >= 100 ? " %d" : " %02d", fifty);
 }
 
-// Turns the position into its colour mirror and sets it up afresh.
+// Turns the position into its colour mirror and sets it up afresh (as setup_fen).
 void flip_position() {
     for (int c = FIRST_SQUARE; c < 128; c = next_square(c)) {
         int m = mirror_square(c);

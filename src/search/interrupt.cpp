@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "frontend/platform.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 // Stops the search once the deadline has passed or a line waits on the input.

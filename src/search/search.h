@@ -29,6 +29,10 @@ extern int stopped;
 extern int next_check;
 extern uint64_t deadline;
 
+// Console output (the running line per root move, the statistics): on until the
+// interface announces itself.
+extern int console_mode;
+
 extern int root_alpha;
 extern int root_beta;
 extern int idepth;

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/loop.h"
-#include "frontend/movetext.h"
-#include "frontend/platform.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
+#include "platform/platform.h"
 #include "position/domove.h"
+#include "position/movetext.h"
 #include "search/draw.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
@@ -42,6 +41,7 @@ constexpr int MAX_ITERATION_DEPTH = 63;
 // What the last finished iteration (or the root hash entry) said about the window.
 enum : int { RESULT_FAIL_LOW = 1, RESULT_INSIDE = 2, RESULT_FAIL_HIGH = 3 };
 
+int console_mode = 1;
 int root_alpha;
 int root_beta;
 int idepth;

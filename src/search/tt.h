@@ -42,15 +42,7 @@ void hash_mark();
 // Replaces the table by one of `megabytes` (1 to 1024); false if the size is
 // out of range or the allocation fails, in which case the old table stays.
 bool hash_resize(int megabytes);
-// The sizing rule of both hash tables: the smallest power of two at least
-// megabytes * entries_per_mb, or 0 for a size outside 1..1024.
-uint32_t table_entry_count(int megabytes, uint32_t entries_per_mb);
 void hash_free();
-// Zeroed memory for a hash table, in large pages where the kernel grants them: the
-// tables are read at random, and with small pages nearly every probe would also miss
-// the TLB. Null if the memory is not there; table_free takes the same size back.
-void* table_alloc(size_t bytes);
-void table_free(void* table, size_t bytes);
 // A score as stored for the current ply, and a stored score read back at `ply`.
 int score_to_tt(int score, int at_ply);
 int score_from_tt(int score, int at_ply);

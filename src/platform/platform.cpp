@@ -1,6 +1,6 @@
 // The Linux platform layer: monotonic clock, buffered reader on file descriptor 0,
 // non-blocking input test.
-#include "frontend/platform.h"
+#include "platform/platform.h"
 
 #include <poll.h>
 #include <time.h>

@@ -1,5 +1,5 @@
 // Move text: coordinate notation read and written, short algebraic text written.
-#include "frontend/movetext.h"
+#include "position/movetext.h"
 
 #include <cstdio>
 
