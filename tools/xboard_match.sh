@@ -11,8 +11,9 @@
 #            Fairy-Max stalls under xboard's own -depth, so it gets no depth limit
 #   OUTDIR   where games.pgn, xboard.log and debug.log go (default build/match)
 #   BINARY   the engine binary (default build/corvane), run in engine/
-#   COMMAND  an installed corvane command instead, started with no working folder:
-#            it finds its own (under OUTDIR, which is xboard's home here)
+#   COMMAND  the installed corvane command instead (a path, or found on the PATH),
+#            started with no working folder: it finds its own (under OUTDIR,
+#            which is xboard's home here)
 #   the time options default to 40 moves in 20 seconds: -tc 0:20 -mps 40
 #   (for example "-st 0:01" for one second a move: xboard -st counts minutes).
 # Needs xboard, fairymax and xvfb-run (Debian packages xboard, fairymax, xvfb).
@@ -44,7 +45,7 @@ LIMIT=$((GAMES * 300))
 
 XBOARD=$(command -v xboard || echo /usr/games/xboard)
 FAIRYMAX=$(command -v fairymax || echo /usr/games/fairymax)
-[ -n "$COMMAND" ] && BINARY=$COMMAND
+[ -n "$COMMAND" ] && BINARY=$(command -v "$COMMAND" || echo "$COMMAND")
 for tool in "$XBOARD" "$FAIRYMAX" "$BINARY"; do
   [ -x "$tool" ] || { echo "missing: $tool"; exit 2; }
 done
