@@ -11,15 +11,23 @@ constexpr int MINOR_PIECE_LIMIT = 4;
 // Material units of two minor pieces; two knights alone still cannot force mate.
 constexpr int TWO_MINORS = 6;
 
-// How many earlier positions within reach have the current key, counting up to `wanted`.
-static int count_repetitions(int wanted) {
-    int reach = fifty < game_plies() ? fifty : game_plies();
+// How many positions below the record `top`, within reach of the clock, have the key,
+// counting up to `wanted`.
+static int count_below(const UndoRecord* top, uint64_t key, int clock, int wanted) {
+    const int plies = static_cast<int>(top - undo_stack);
+    int reach = clock < plies ? clock : plies;
     int found = 0;
     for (int k = FIRST_REPETITION_DISTANCE; k <= reach; k += 2) {
-        if ((undo_top - k)->key == hashkey && ++found == wanted) break;
+        if ((top - k)->key == key && ++found == wanted) break;
     }
     return found;
 }
+
+// How many earlier positions within reach have the current key, counting up to `wanted`.
+static int count_repetitions(int wanted) { return count_below(undo_top, hashkey, fifty, wanted); }
+
+// The move's record would be pushed on undo_top.
+int repetitions_after(uint64_t key, int clock, int wanted) { return count_below(undo_top + 1, key, clock, wanted); }
 
 // 1 if the current position occurred at least once before since the last
 // irreversible move.
