@@ -38,14 +38,18 @@ int repeated_once() { return count_repetitions(1) >= 1; }
 int repeated_twice() { return count_repetitions(2) >= 2; }
 
 // Whether one side's pieces alone could never mate: nothing, one minor piece, or
-// exactly two knights.
-static bool cannot_mate(int colour) {
-    if (material[colour] > TWO_MINORS) return false;
-    return material[colour] < MINOR_PIECE_LIMIT || piececount[BKNIGHT + colour] == 2;
+// exactly two knights; without a piece of code `gone` if that is one of them.
+static bool cannot_mate(int colour, int gone) {
+    const bool own = gone != EMPTY && (gone & 1) == colour;
+    const int units = material[colour] - (own ? material_units[gone] : 0);
+    if (units > TWO_MINORS) return false;
+    return units < MINOR_PIECE_LIMIT || piececount[BKNIGHT + colour] - (gone == BKNIGHT + colour) == 2;
 }
 
 // 1 if neither side has a pawn nor the pieces to mate.
-int insufficient_material() {
-    if (piececount[BPAWN] || piececount[WPAWN]) return 0;
-    return cannot_mate(WHITE) && cannot_mate(BLACK);
+int insufficient_material() { return insufficient_material_without(EMPTY); }
+
+int insufficient_material_without(int code) {
+    if (piececount[BPAWN] - (code == BPAWN) || piececount[WPAWN] - (code == WPAWN)) return 0;
+    return cannot_mate(WHITE, code) && cannot_mate(BLACK, code);
 }

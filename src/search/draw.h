@@ -9,3 +9,5 @@ int repeated_twice();
 // position it reaches has this key and half-move clock.
 int repetitions_after(uint64_t key, int clock, int wanted);
 int insufficient_material();
+// The same with one piece of this code (EMPTY for none) taken off the board.
+int insufficient_material_without(int code);
