@@ -181,6 +181,8 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
             *m = *--end;
             continue;
         }
+        // The child's entry is probed below: start loading it before the move is made.
+        if (prefer) hash_prefetch(key_after(*m));
         domove(*m);
         if (incheck(me)) {
             unmove();
@@ -366,12 +368,13 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
             pvlen[ply + 1] = ply + 1;
             count_futility_prune(depth);
         } else {
-            // Step 11.2. Make the move; the evasion list is legal already.
+            // Step 11.2. Make the move; the evasion list is legal already. The child
+            // probes the table first thing, or as a quiescence search evaluates: start
+            // the memory access before the move is made.
+            const uint64_t child_key = key_after(m);
+            if (depth > 1) hash_prefetch(child_key);
+            else ehash_prefetch(child_key);
             domove(m);
-            // The child probes the table first thing, or as a quiescence search evaluates:
-            // start the memory access early.
-            if (depth > 1) hash_prefetch(hashkey);
-            else ehash_prefetch(hashkey);
             assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
             if (!in_check && leaves_king_attacked(m)) {
                 unmove();
