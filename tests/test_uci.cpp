@@ -16,8 +16,12 @@
 
 namespace {
 
-// The search looks at its input this often (in nodes); a check interval at the
-// slowest build's speed is well below this many milliseconds.
+// The node total of "corvane bench": a change of the search or the evaluation
+// changes it, and the commit that does so says so.
+constexpr unsigned long long BENCH_SIGNATURE = 3944540;
+
+// "stop" and "ponderhit" are taken at the search's next look at the input, a few
+// thousand nodes later: well within this, even sanitized on a busy machine.
 constexpr int ANSWER_MS = 1000;
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -464,6 +468,7 @@ TEST(Bench, RunsAnywhereAndPrintsTheSignature) {
     ASSERT_EQ(std::sscanf(lines.back().c_str(), "%llu nodes %llu %3s", &total, &nps, tail), 3) << lines.back();
     EXPECT_STREQ(tail, "nps");
     EXPECT_EQ(sum, total);
+    EXPECT_EQ(total, BENCH_SIGNATURE);
     EXPECT_GT(nps, 0u);
 }
 
