@@ -201,6 +201,7 @@ TEST_F(PositionTest, MakeUnmakeRestoresEverything) {
             undo_top->flags = incheck(stm);
             gen();
             for (Move* r = listend[1]; r < listend[2]; r++) {
+                if ((board[r->to] & 14) == BKING) continue;  // only after an illegal move
                 Snapshot mid = take();
                 const uint64_t predicted_reply = key_after(*r);
                 domove(*r);

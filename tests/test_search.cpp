@@ -554,7 +554,7 @@ TEST_F(SearchTest, ZeroTimeStopsAtTheFirstCheck) {
 
 TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     setup("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ -");
-    ply = 2;
+    domove(*listend[0]);  // a real parent node, so that the search starts at ply 2
     listend[1] = listend[0];
     undo_top->flags = 0;
     stopped = 0;
@@ -569,6 +569,7 @@ TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     // The first search node past the interval checks (quiescence nodes do not).
     EXPECT_GT(counted_since(start, nodes), CHECK_INTERVAL);
     EXPECT_LT(counted_since(start, nodes), CHECK_INTERVAL + 100);
+    unmove();
     EXPECT_TRUE(position_ok());
 }
 

@@ -198,6 +198,8 @@ TEST(Uci, BadPositionsSayWhyAndKeepTheLastSoundOne) {
         {"fen xxx", {"info string error in fen: bad character 'x'", "info string bad FEN: xxx"}},
         {"fen 8/8/8/8/8/8/8/8 w - -",
          {"info string error in fen: each side needs exactly one king", "info string bad FEN: 8/8/8/8/8/8/8/8 w - -"}},
+        {"fen 4k3/8/8/8/8/8/8/4RK2 w - -",
+         {"info string error in fen: the side not to move is in check", "info string bad FEN: 4k3/8/8/8/8/8/8/4RK2 w - -"}},
         {"startpos moves e2e5", {"info string illegal move in position command: e2e5"}},
         // The king may not walk into the queen's diagonal: nothing of the line stays.
         {"startpos moves e2e4 f7f6 d1h5 e8f7", {"info string illegal move in position command: e8f7"}},

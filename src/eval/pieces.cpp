@@ -16,10 +16,6 @@ constexpr int TRAPPED_ROOK = 4;         // a rook shut in by its own uncastled k
 constexpr int ROOK_SEVENTH = 8;         // menace of a rook on the enemy's pawn or king ranks
 constexpr int QUEEN_SEVENTH = 4;
 constexpr int QUEEN_CONTACT = 4;        // menace of a queen within two steps of the enemy king
-constexpr int FULL_SHELTER = 96;        // three unmoved pawns ...
-constexpr int FULL_SHELTER_VALUE = 72;  // ... are worth no more than this, so pawn moves stay free
-constexpr int THIN_SHELTER = 31;        // below this the shelter costs extra
-constexpr int THIN_SHELTER_PENALTY = 16;
 
 // Whether a piece on file `file` stands within one file of the enemy king.
 template <int C>
@@ -91,6 +87,12 @@ void queen_rules(SideEval& own, const SideEval& enemy, int x, int r) {
     if (distance[x - kingsq[O]] < 3) own.menace += QUEEN_CONTACT;
 }
 
+// Calls rule(cell) for every cell of a 64-square set.
+template <typename Rule>
+inline void for_each_cell(uint64_t cells, Rule rule) {
+    for (; cells; cells &= cells - 1) rule(sq64_to_cell(__builtin_ctzll(cells)));
+}
+
 }  // namespace
 
 // Menace, passive placement and open files of the knights, bishops, rooks and queens.
@@ -98,53 +100,39 @@ template <int C>
 void piece_terms(EvalState& st) {
     SideEval& own = st.side[C];
     const SideEval& enemy = st.side[1 - C];
-    const CellList& pieces = st.pieces[C];
-    for (int i = 0; i < pieces.count; i++) {
-        int x = pieces.cells[i];
-        int code = board[x];
+    for_each_cell(piece_bb[BKNIGHT | C], [&](int x) {
         int r = rel_rank<C>(x);
         int file = file_of(x);
-        bool rim = file == 0 || file == 7;
-        switch (code & 14) {
-        case BKNIGHT:
-            own.menace += minor_menace<C>(enemy, x, r, KNIGHT_ZONE_RANK);
-            own.passive += rim + (r == 8) + 2 * (r == 1);
-            break;
-        case BBISHOP:
-            own.menace += minor_menace<C>(enemy, x, r, BISHOP_ZONE_RANK);
-            own.passive += rim + 2 * (r == 1);
-            break;
-        case BROOK:
-            rook_rules<C>(own, enemy, x, r);
-            break;
-        case BQUEEN:
-            queen_rules<C>(own, enemy, x, r);
-            break;
-        }
-        own.psq += pst[code][x];
-    }
+        own.menace += minor_menace<C>(enemy, x, r, KNIGHT_ZONE_RANK);
+        own.passive += (file == 0 || file == 7) + (r == 8) + 2 * (r == 1);
+        own.psq += pst[BKNIGHT | C][x];
+    });
+    for_each_cell(piece_bb[BBISHOP | C], [&](int x) {
+        int r = rel_rank<C>(x);
+        int file = file_of(x);
+        own.menace += minor_menace<C>(enemy, x, r, BISHOP_ZONE_RANK);
+        own.passive += (file == 0 || file == 7) + 2 * (r == 1);
+        own.psq += pst[BBISHOP | C][x];
+    });
+    for_each_cell(piece_bb[BROOK | C], [&](int x) {
+        rook_rules<C>(own, enemy, x, rel_rank<C>(x));
+        own.psq += pst[BROOK | C][x];
+    });
+    for_each_cell(piece_bb[BQUEEN | C], [&](int x) {
+        queen_rules<C>(own, enemy, x, rel_rank<C>(x));
+        own.psq += pst[BQUEEN | C][x];
+    });
 }
 
-// The king's passive point, and the shelter of its own pawns and the storm of the enemy's.
+// The king's passive point; its shelter and storm come with the pawn structure.
 template <int C>
 void king_terms(EvalState& st) {
     SideEval& own = st.side[C];
-    const SideEval& enemy = st.side[1 - C];
     int k = kingsq[C];
     int file = file_of(k);
     if (file == 0 || file == 7 || rel_rank<C>(k) <= 2) own.passive++;
-    // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
-    int mid = file <= 2 ? 1 : file >= 5 ? 6 : file;
-    int shelter = 0;
-    int storm = 0;
-    for (int f = mid; f <= mid + 2; f++) {  // file slots of files mid - 1 to mid + 1
-        shelter += shield_value[own.rear[f] - 1];
-        storm += storm_value[enemy.front[f] - 1];
-    }
-    if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
-    if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
-    own.shelter = shelter;
-    own.storm = storm;
+    own.shelter = st.pawn_entry->shelter[C];
+    own.storm = st.pawn_entry->storm[C];
 }
 
 template void piece_terms<BLACK>(EvalState& st);

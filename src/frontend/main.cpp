@@ -1,7 +1,6 @@
 // Start-up: settings, tables, initialisers, the command-line echo, the command loop;
 // or the bench.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +10,7 @@
 #include "frontend/loop.h"
 #include "frontend/settings.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 #include "position/position.h"
 #include "search/ordering.h"
 #include "search/tt.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         hash_free();
         return 1;
     }
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    random_seed(static_cast<uint32_t>(std::time(nullptr)));
     init_zobrist();
     init_geometry();
     init_pst();

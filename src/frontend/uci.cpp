@@ -146,7 +146,7 @@ bool set_up_game(const char* args) {
         message("position needs startpos or fen: %s\n", args);
         return false;
     }
-    if (!setup_fen(fen)) {
+    if (!fen_playable(fen) || !setup_fen(fen)) {
         message("bad FEN: %s\n", fen);
         return false;
     }

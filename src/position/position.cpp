@@ -42,6 +42,8 @@ int pslot[256];
 int piececount[16];
 int material[2];
 uint64_t hashkey;
+uint64_t pawnkey;
+uint64_t piece_bb[16];
 int ply;
 int captured;
 int captured_slot;
@@ -88,35 +90,11 @@ uint64_t hash_full() {
     return key;
 }
 
-// Recomputes the piece lists, slots, counts, material and key from the board.
-bool position_ok() {
-    int count[16] = {0};
-    int units[2] = {0, 0};
-    for (int c = 0; c < 256; c++) {
-        if (!is_square(c)) {
-            if (board[c] != OFFBOARD) return false;
-            continue;
-        }
-        int code = board[c];
-        if (code == 0) {
-            if (pslot[c] != 32) return false;
-            continue;
-        }
-        if (code == 1 || code == 8 || code == 9 || code > 15) return false;
-        int s = pslot[c];
-        if (s < 0 || s > 15 || piecelist[code & 1][s] != c) return false;
-        if ((code & 14) == 6 ? (s != 0 || kingsq[code & 1] != c) : s == 0) return false;
-        count[code]++;
-        units[code & 1] += material_units[code];
-    }
-    for (int k = 0; k < 2; k++)
-        for (int s = 0; s < 16; s++) {
-            int c = piecelist[k][s];
-            if (c && (!is_square(c) || board[c] == 0 || (board[c] & 1) != k || pslot[c] != s)) return false;
-        }
-    for (int code = 0; code < 16; code++)
-        if (code >= 2 && count[code] != piececount[code]) return false;
-    if (units[0] != material[0] || units[1] != material[1]) return false;
-    if (stm != WHITE && stm != BLACK) return false;
-    return hashkey == hash_full();
+// The pawn key of the current position computed from scratch.
+uint64_t pawn_key_full() {
+    uint64_t key = 0;
+    for (int c = FIRST_SQUARE; c < SQUARE_END; c = next_square(c))
+        if ((board[c] & 14) == BPAWN) key ^= zobrist[board[c]][c];
+    return key;
 }
+
