@@ -2,8 +2,10 @@
 # Plays Corvane against Fairy-Max in xboard's match mode, headless under Xvfb, and
 # checks the saved games with tools/check_pgn.py.
 #
-# Usage: tools/xboard_match.sh [-n GAMES] [-d DEPTH] [-p FENFILE] [-o OUTDIR]
+# Usage: tools/xboard_match.sh [-u] [-n GAMES] [-d DEPTH] [-p FENFILE] [-o OUTDIR]
 #                              [-b BINARY | -c COMMAND] [XBOARD_TIME_OPTIONS...]
+#   -u       Corvane speaks UCI, through the polyglot adapter (Debian package polyglot);
+#            the draw and mate rules are then xboard's to apply, as UCI engines claim nothing
 #   GAMES    number of games, colours alternating (default 10)
 #   FENFILE  start positions, one FEN a line, each played twice with colours swapped
 #            (xboard saves no game in which no move was made)
@@ -25,7 +27,13 @@ POSITIONS=""
 OUTDIR="$REPO/build/match"
 BINARY="$REPO/build/corvane"
 COMMAND=""
-while [ $# -ge 2 ]; do
+UCI=""
+while [ $# -ge 1 ]; do
+  case $1 in
+    -u) UCI=1; shift; continue ;;
+    -n|-d|-p|-o|-b|-c) [ $# -ge 2 ] || break ;;
+    *) break ;;
+  esac
   case $1 in
     -n) GAMES=$2 ;;
     -d) DEPTH=$2 ;;
@@ -33,7 +41,6 @@ while [ $# -ge 2 ]; do
     -o) OUTDIR=$2 ;;
     -b) BINARY=$2 ;;
     -c) COMMAND=$2 ;;
-    *) break ;;
   esac
   shift 2
 done
@@ -50,6 +57,14 @@ for tool in "$XBOARD" "$FAIRYMAX" "$BINARY"; do
   [ -x "$tool" ] || { echo "missing: $tool"; exit 2; }
 done
 command -v xvfb-run >/dev/null || { echo "missing: xvfb-run"; exit 2; }
+# Without claims from the UCI side xboard ends drawn games by the rules itself.
+RULES="-testClaims true -checkMates false -materialDraws false -trivialDraws false -ruleMoves 0 -repeatsToDraw 0"
+if [ -n "$UCI" ]; then
+  POLYGLOT=$(command -v polyglot || echo /usr/games/polyglot)
+  [ -x "$POLYGLOT" ] || { echo "missing: $POLYGLOT"; exit 2; }
+  set -- "$@" -fUCI -adapterCommand "$POLYGLOT -noini -ec \"%fcp\" -ed \"%fd\""
+  RULES="-testClaims true -checkMates true -materialDraws true -trivialDraws false -ruleMoves 50 -repeatsToDraw 3"
+fi
 
 mkdir -p "$OUTDIR"
 OUTDIR=$(cd "$OUTDIR" && pwd)
@@ -72,8 +87,7 @@ HOME="$OUTDIR" timeout -k 10 "$LIMIT" xvfb-run -a "$XBOARD" \
   -noGUI -xbuttons -xponder -xexit -soundProgram true -saveSettingsOnExit false -matchPause 1000 \
   -scp "python3 $REPO/tools/fairymax_filter.py $FAIRYMAX" \
   -matchGames "$GAMES" "$@" \
-  -testClaims true -checkMates false -materialDraws false -trivialDraws false \
-  -ruleMoves 0 -repeatsToDraw 0 -autoCallFlag true \
+  $RULES -autoCallFlag true \
   -saveGameFile "$OUTDIR/games.pgn" -debug -nameOfDebugFile "$OUTDIR/debug.log" \
   >"$OUTDIR/xboard.log" 2>&1 || true
 END=$(date +%s)

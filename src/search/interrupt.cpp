@@ -7,12 +7,14 @@
 // The count at which the next look is due.
 static int next_look() { return static_cast<int>(static_cast<uint32_t>(nodes) + CHECK_INTERVAL); }
 
+bool (*stop_hook)();
+
 // Stops the search once the deadline has passed or a line waits on the input.
 void check_interrupt() {
     next_check = next_look();
     // The clock is widened with its sign, as the deadline was computed from it.
     uint64_t now = static_cast<uint64_t>(static_cast<int64_t>(get_ms()));
-    if (now > deadline || input_pending()) stopped = 1;
+    if (now > deadline || (stop_hook ? stop_hook() : input_pending() != 0)) stopped = 1;
 }
 
 void arm_interrupt(int start, int maxtime) {

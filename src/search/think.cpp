@@ -9,6 +9,7 @@
 #include "position/domove.h"
 #include "position/movetext.h"
 #include "search/draw.h"
+#include "search/info.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -126,24 +127,50 @@ void seed_from_hash(Think& t) {
 // Prints the thinking line of a new best root move, writes the line into the hash
 // table and notes whether it ends in a capture sequence.
 void print_thinking_line(Think& t, int v) {
-    std::printf("%2d %5d %6d %8d ", idepth, v, t.elapsed / 10, nodes);
+    const bool xboard = think_form == THINK_XBOARD, uci = think_form == THINK_UCI;
+    if (xboard) std::printf("%2d %5d %6d %8d ", idepth, v, t.elapsed / 10, nodes);
+    if (uci) {
+        print_info(v, "", t.elapsed);
+        std::printf(" pv");
+    }
     const int at_root = material_on_board();
     int made = 0;
     for (int k = 1; k < pvlen[1]; k++) {
         const Move m = word_to_move(pv[1][k - 1]);
         if (!valid_move(m)) break;
-        print_move_short(m);
+        if (xboard) print_move_short(m);
+        if (uci) print_info_move(pv[1][k - 1]);
         hash_put_move(pv[1][k - 1]);
         domove(m);
         made++;
+        if (!xboard) continue;
         std::printf(incheck(stm) ? "+ " : " ");
         if (console_mode && k % PV_MOVES_PER_LINE == 0) std::printf("\n                         ");
     }
-    std::printf("     \n");
-    std::fflush(stdout);
+    if (think_form != THINK_QUIET) {
+        std::printf(xboard ? "     \n" : "\n");
+        std::fflush(stdout);
+    }
     const int at_end = material_on_board();
     while (made-- > 0) unmove();
     t.capture_line = at_end < at_root;
+}
+
+// The line of an iteration that failed low or high: xboard's "---" or "+++" with the
+// last score, or an info line with the bound the iteration found.
+void print_window_line(const Think& t, bool high, int bound) {
+    if (think_form == THINK_XBOARD) {
+        std::printf(high ? "%2d %5d %6d %8d +++             \n" : "%2d %5d %6d %8d ---             \n", idepth,
+                    t.last, t.elapsed / 10, nodes);
+    } else if (think_form == THINK_UCI) {
+        print_info(bound, high ? "lowerbound" : "upperbound", t.elapsed);
+        if (high) {
+            std::printf(" pv");
+            print_info_move(pv[1][0]);
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 // One iteration over the root moves at idepth inside the root window; returns the
@@ -300,8 +327,10 @@ int think(int maxtime, int reserve, int maxdepth) {
     best_move = move_word(*listend[0]);
     pv[1][0] = best_move;
     pvlen[1] = 1;
-    std::printf("move=%d maxtime=%d reserve=%d idepth=%d\n", (game_plies() + 2) / 2, maxtime, reserve, idepth);
-    std::fflush(stdout);
+    if (think_form == THINK_XBOARD) {
+        std::printf("move=%d maxtime=%d reserve=%d idepth=%d\n", (game_plies() + 2) / 2, maxtime, reserve, idepth);
+        std::fflush(stdout);
+    }
     if (maxtime < SHORT_TIME) idepth = SHORT_TIME_FIRST_DEPTH;
     stats_reset();
     next_check = CHECK_INTERVAL;
@@ -312,15 +341,13 @@ int think(int maxtime, int reserve, int maxdepth) {
         const int best = search_root(t, a);
         if (a <= root_alpha) {
             if (best > -MATE) {
-                std::printf("%2d %5d %6d %8d ---             \n", idepth, t.last, t.elapsed / 10, nodes);
-                std::fflush(stdout);
+                print_window_line(t, false, best);
                 widen_after_fail_low(t, best);
                 set_score(listend[0], t.iteration_best, FAIL_LOW_MOVE_SCORE);
                 t.result_kind = RESULT_FAIL_LOW;
             }
         } else if (a >= root_beta) {
-            std::printf("%2d %5d %6d %8d +++             \n", idepth, t.last, t.elapsed / 10, nodes);
-            std::fflush(stdout);
+            print_window_line(t, true, a);
             set_score(listend[0], pv[1][0], BEST_MOVE_SCORE);
             widen_after_fail_high(t, a);
             t.result_kind = RESULT_FAIL_HIGH;
