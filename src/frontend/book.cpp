@@ -4,13 +4,13 @@
 #include "frontend/book.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "frontend/display.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 #include "position/domove.h"
 #include "position/movetext.h"
 #include "position/position.h"
@@ -28,7 +28,7 @@ constexpr int CANDIDATE_SLOTS = 64;       // root moves beyond them are no candi
 constexpr int CANDIDATE = MATE;
 constexpr int NO_CANDIDATE = -MATE;
 constexpr int MARK_SCORE_MARGIN = 10;     // a mark's score counts from this size on
-constexpr int PICK_CHANCE = 3276;         // out of 32768: about one in ten per visit
+constexpr int PICK_CHANCE = 3276;         // out of RANDOM_MAX + 1: about one in ten per visit
 
 struct Candidate {
     uint32_t move;
@@ -144,7 +144,7 @@ bool book_choice() {
     for (;;) {
         for (int i = 0; i < slots; i++) {
             if (candidate_table[i].mark != CANDIDATE) continue;
-            if (rand() < PICK_CHANCE) {
+            if (random_next() < PICK_CHANCE) {
                 best_move = candidate_table[i].move;
                 return true;
             }

@@ -1,5 +1,5 @@
 // The engine's turn: book, draw claims, the time budget, the search, resignation,
-// draw offers, the move or the result, and pondering; also "hint" and "analyze".
+// draw offers, the move or the result, and pondering; also "hint".
 #include "frontend/engine_turn.h"
 
 #include <cstdio>
@@ -29,7 +29,6 @@ constexpr int DRAW_OFFER_PLIES = 40;    // no draw offer in the first 40 half-mo
 constexpr int QUIET_VARIATION = 10;     // offer a draw when the scores moved less than this
 constexpr int MAX_DRAW_OFFERS = 4;
 constexpr int PONDER_TIME = 999999;
-constexpr int ANALYSIS_TIME = 9999999;
 constexpr int FULL_DEPTH = 63;
 constexpr int HISTORY_SIZE = 16;
 
@@ -165,10 +164,4 @@ void hint() {
     printf("Hint: ");
     print_move_short(word_to_move(best_move));
     printf("\n");
-}
-
-// Searches the current position, printing its thinking lines, until input arrives.
-void analyze() {
-    engine_side = 2;
-    think(ANALYSIS_TIME, 0, FULL_DEPTH);
 }

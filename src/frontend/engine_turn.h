@@ -1,4 +1,4 @@
-// The engine's turn, hint and analysis.
+// The engine's turn and hint.
 #pragma once
 
 struct TimeBudget {
@@ -16,5 +16,3 @@ bool resign_due(int score);
 bool record_score(int score, int h);
 // Searches the current position and prints the move it suggests.
 void hint();
-// Searches the current position until input arrives, printing the thinking lines.
-void analyze();

@@ -1,6 +1,5 @@
 // Start-up: settings, tables, initialisers, the command-line echo, the command loop.
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "eval/ehash.h"
@@ -8,6 +7,7 @@
 #include "frontend/loop.h"
 #include "frontend/settings.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 #include "position/position.h"
 #include "search/ordering.h"
 #include "search/tt.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         hash_free();
         return 1;
     }
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    random_seed(static_cast<uint32_t>(std::time(nullptr)));
     init_zobrist();
     init_geometry();
     init_pst();

@@ -93,6 +93,7 @@ void runsuite(const char* name, int maxtime, int depth) {
         if (depth >= 2) {
             score = judge_search(maxtime, depth, expected, avoid);
         } else if (depth == 1) {
+            stopped = 0;  // think clears it itself; an interrupted search may have left it set
             score = qsearch(-MATE, MATE);
         } else {
             score = evaluate();

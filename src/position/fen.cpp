@@ -24,6 +24,35 @@ int code_of_letter(char c) {
     return static_cast<int>(p - piece_letters);
 }
 
+int image_at(const FenImage& img, int cell) { return img.cells[cell_to_sq64(cell)]; }
+
+// Whether the king of `side` stands attacked on the image. The image is not the
+// board yet, so the test walks a board of its own, off-board cells included.
+bool image_king_attacked(const FenImage& img, int side) {
+    int cells[256];
+    int king = 0;
+    for (int c = 0; c < 256; c++) {
+        cells[c] = is_square(c) ? image_at(img, c) : OFFBOARD;
+        if (cells[c] == BKING + side) king = c;
+    }
+    const int them = side ^ 1;
+    const int pawn_dir = them == WHITE ? 16 : -16;  // pawns capture towards the far side
+    if (cells[king + pawn_dir - 1] == BPAWN + them || cells[king + pawn_dir + 1] == BPAWN + them) return true;
+    for (int o : knight_offsets)
+        if (cells[king + o] == BKNIGHT + them) return true;
+    // The first four king steps are the diagonals, the last four the lines.
+    for (int i = 0; i < 8; i++) {
+        const int step = king_offsets[i];
+        if (cells[king + step] == BKING + them) return true;
+        int t = king + step;
+        while (cells[t] == EMPTY) t += step;
+        const int code = cells[t];
+        if (code == OFFBOARD || (code & 1) != them) continue;
+        if ((code & 14) == BQUEEN || (code & 14) == (i < 4 ? BBISHOP : BROOK)) return true;
+    }
+    return false;
+}
+
 // Reads the four fields; on an error prints its line and returns false.
 bool read_fen(const char* text, FenImage& img) {
     std::memset(img.cells, 0, sizeof img.cells);
@@ -115,7 +144,6 @@ bool read_fen(const char* text, FenImage& img) {
     return true;
 }
 
-int image_at(const FenImage& img, int cell) { return img.cells[cell_to_sq64(cell)]; }
 
 // Drops rights whose king and rook are not at home, and an en-passant square that
 // no double step can have produced, so that no move can act on a missing piece.
@@ -136,6 +164,16 @@ void sanitize(FenImage& img) {
 }
 
 }  // namespace
+
+// Whether the text is a FEN of a position that a game can reach, as far as the kings
+// go: the side to move cannot take the other king. Prints the error line if not.
+bool fen_playable(const char* text) {
+    FenImage img;
+    if (!read_fen(text, img)) return false;
+    if (!image_king_attacked(img, img.side ^ 1)) return true;
+    std::printf("error in fen: the side not to move is in check\n");
+    return false;
+}
 
 // Replaces the position by the one the text describes and starts a new game record.
 bool setup_fen(const char* text) {

@@ -45,6 +45,9 @@ int console_mode = 1;
 int root_alpha;
 int root_beta;
 int idepth;
+uint32_t root_move;
+int root_move_number;
+int root_move_count;
 
 namespace {
 
@@ -150,6 +153,8 @@ int search_root(Think& t, int& a) {
     const int count = static_cast<int>(listend[1] - first);
     for (Move* q = first; q < listend[1]; q++) {
         pick_best(q);
+        root_move = move_word(*q);
+        root_move_number = static_cast<int>(q - first) + 1;
         if (console_mode) {
             std::printf("%2d %5d %6d %8d ", idepth, a, t.elapsed / 10, nodes);
             print_move_short(*q);
@@ -273,7 +278,10 @@ int think(int maxtime, int reserve, int maxdepth) {
     ply = 1;
     if (maxdepth > MAX_ITERATION_DEPTH) maxdepth = MAX_ITERATION_DEPTH;
 
+    root_move = 0;
+    root_move_number = 0;
     t.legal = filter_root();
+    root_move_count = t.legal;
     if (t.legal == 0) {
         best_move = 0;
         pv[1][0] = 0;
