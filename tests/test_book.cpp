@@ -137,6 +137,7 @@ TEST(Book, MissingBookIsReportedAndPlayGoesOn) {
 
 #include "frontend/book.h"
 #include "frontend/setup.h"
+#include "platform/random.h"
 #include "position/domove.h"
 #include "position/fen.h"
 #include "position/position.h"
@@ -194,4 +195,52 @@ TEST(BookChoice, MovesBeyondTheCandidateTableAreNoCandidates) {
         EXPECT_GE(index, 0);
         EXPECT_LT(index, 64);
     }
+}
+
+TEST(BookChoice, EarlierCandidatesArePickedMoreOften) {
+    init_engine_tables();
+    ASSERT_TRUE(setup_position(initial_fen));
+    sort_moves();
+    uint32_t marked[4];
+    for (int k = 0; k < 4; k++) {
+        Move& m = listend[0][5 * k];
+        marked[k] = move_word(m);
+        domove(m);
+        hash_mark();
+        unmove();
+    }
+    // Every pass gives each candidate a chance of 3276 in 32768, so candidate k of
+    // four is picked with probability q^k p / (1 - q^4), q = 1 - p.
+    const double expected[4] = {0.2908, 0.2617, 0.2355, 0.2120};
+    const int draws = 20000;
+    int picks[4] = {0, 0, 0, 0};
+    random_seed(20240611);
+    for (int i = 0; i < draws; i++) {
+        testing::internal::CaptureStdout();
+        const bool picked = book_choice();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(picked);
+        int k = 0;
+        while (k < 4 && marked[k] != best_move) k++;
+        ASSERT_LT(k, 4);
+        picks[k]++;
+    }
+    for (int k = 0; k < 4; k++) EXPECT_NEAR(static_cast<double>(picks[k]) / draws, expected[k], 0.012) << k;
+}
+
+// The generator's sequence is its own: the same numbers from the same seed on
+// every platform, all within 0..32767.
+TEST(Random, FixedSequenceInFifteenBits) {
+    random_seed(1);
+    const int first[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419};
+    for (int v : first) EXPECT_EQ(random_next(), v);
+    random_seed(7);
+    int low = RANDOM_MAX, high = 0;
+    for (int i = 0; i < 100000; i++) {
+        const int v = random_next();
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+    }
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, RANDOM_MAX);
 }

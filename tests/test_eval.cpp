@@ -301,8 +301,10 @@ std::string display_lines(int score) {
 }
 
 TEST_F(EvalTest, EvalCommandPrintsTheTerms) {
+    // "setboard" refuses the worked position with White to move (Black stands in
+    // check), so the command is shown it with Black to move.
     const char* fens[] = {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
-                          "4k3/3Qp3/8/8/8/8/8/4K3 w - -"};
+                          "4k3/3Qp3/8/8/8/8/8/4K3 b - -"};
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
         set(fen);

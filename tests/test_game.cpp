@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine_process.h"
 #include "frontend/engine_turn.h"
 #include "frontend/loop.h"
@@ -289,6 +291,145 @@ TEST(EngineTurn, HintPrintsAMoveAndLeavesThePosition) {
     int move = find_line(lines, "move ");
     ASSERT_GT(move, hint) << out;
     EXPECT_TRUE(is_move_line(lines[move], "12")) << lines[move];
+}
+
+// "?" during the engine's search makes it move at once, and it plays on for its side;
+// between searches "?" does nothing.
+TEST(EngineTurn, MoveNowKeepsTheEngineSide) {
+    EngineProcess e;
+    // Whatever White plays, h7h6 stays legal.
+    for (const char* line : {"xboard", "setboard 4k2r/3p3p/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", "sd 40", "go"})
+        e.send(line);
+    for (const char* reply : {"h7h6", ""}) {
+        ASSERT_NE(e.wait_for("move=", 10000), "") << e.transcript();
+        ASSERT_NE(e.wait_for(" 4 ", 10000), "") << e.transcript();
+        const long long start = EngineProcess::now_ms();
+        e.send("?");
+        EXPECT_TRUE(is_move_line(e.wait_for("move ", 3000))) << e.transcript();
+        EXPECT_LT(EngineProcess::now_ms() - start, 2000);
+        if (*reply) e.send(reply);
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+
+    std::string out = run_engine("xboard\nnew\n?\ne2e4\nping 1\nquit\n");
+    std::vector<std::string> lines = lines_of(out);
+    const int move = find_line(lines, "move ");
+    EXPECT_GE(move, 0) << out;
+    EXPECT_GT(find_line(lines, "pong 1"), move) << out;
+}
+
+// The fields of a "stat01:" line.
+struct Status {
+    long long time = -1, nodes = -1;
+    int depth = -1, left = -1, total = -1;
+    std::string move;
+};
+
+static Status parse_status(const std::string& line) {
+    Status s;
+    char move[16] = "";
+    std::sscanf(line.c_str(), "stat01: %lld %lld %d %d %d %15s", &s.time, &s.nodes, &s.depth, &s.left, &s.total,
+                move);
+    s.move = move;
+    return s;
+}
+
+// Analyze mode as interfaces use it: each line stops the search, the loop handles
+// it, and the analysis goes on with the position then on the board. "." answers
+// with the status of the search without ending it; "exit" ends it in force mode.
+TEST(Analysis, GoesOnAfterEveryLineUntilExit) {
+    EngineProcess e;
+    start_long_search(e, {"analyze"});
+    if (HasFatalFailure()) return;
+    struct Row {
+        std::string line, answer;
+        int root_moves;  // of the position analysed after the line
+    };
+    const Row rows[] = {
+        {"", "", 33},
+        {"e1g1", "", 29},
+        {"undo", "", 33},
+        {"new", "", 20},
+        {"setboard 8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -", "", 3},
+        {"hint", "Hint: ", 3},
+        {"bk", "Error (unknown command): bk", 3},
+        {"ping 3", "pong 3", 3},
+        {"remove", "", 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        // "." follows at once: it also cuts a hint's search short.
+        if (!r.line.empty()) e.send(r.line);
+        e.send(".");
+        if (!r.answer.empty()) {
+            EXPECT_NE(e.wait_for(r.answer, 10000), "") << e.transcript();
+        }
+        const Status s = parse_status(e.wait_for("stat01: ", 10000));
+        EXPECT_EQ(s.total, r.root_moves) << e.transcript();
+        EXPECT_GE(s.depth, 2);
+        EXPECT_GT(s.nodes, 0);
+        EXPECT_GE(s.time, 0);
+        EXPECT_GE(s.left, 0);
+        EXPECT_LT(s.left, s.total);
+        EXPECT_TRUE(s.move.size() == 4 || s.move.size() == 5) << s.move;
+        // The search goes on after the status line.
+        EXPECT_NE(e.wait_for("move=", 10000), "") << e.transcript();
+    }
+    // A later status line counts the whole analysis of the position.
+    e.send(".");
+    const Status first = parse_status(e.wait_for("stat01: ", 10000));
+    usleep(300000);
+    e.send(".");
+    const Status second = parse_status(e.wait_for("stat01: ", 10000));
+    EXPECT_GT(second.nodes, first.nodes);
+    EXPECT_GE(second.time, first.time + 20);
+    EXPECT_NE(e.wait_for("move=", 10000), "");
+
+    const size_t before_exit = e.transcript().size();
+    e.send("exit");
+    e.send(".");  // outside analysis: nothing
+    e.send("a1b1");  // force mode: no reply
+    e.send("ping 4");
+    EXPECT_EQ(e.wait_for("pong 4", 10000), "pong 4");
+    const std::string after = e.transcript().substr(before_exit);
+    EXPECT_EQ(after.find("move="), std::string::npos) << after;
+    EXPECT_EQ(after.find("stat01"), std::string::npos) << after;
+    EXPECT_EQ(after.find("move "), std::string::npos) << after;
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// The lines "done balance total" of a depth-1 suite run (quiescence search only).
+static std::vector<std::string> quiescence_suite_sums(EngineProcess& e) {
+    const size_t start = e.transcript().size();
+    e.send("runsuite bk 1000 1");
+    EXPECT_NE(e.wait_for("Weakness: ", 60000), "");
+    std::vector<std::string> sums;
+    for (const std::string& l : lines_of(e.transcript().substr(start))) {
+        int done, balance, used = 0;
+        long total;
+        if (std::sscanf(l.c_str(), "%d %d %ld%n", &done, &balance, &total, &used) == 3 &&
+            used == static_cast<int>(l.size()))
+            sums.push_back(l);
+    }
+    return sums;
+}
+
+// A search cut short leaves the stop flag set; the suite's quiescence searches,
+// which do not go through think, must not take it for their own.
+TEST(Analysis, QuiescenceSuiteAfterAnInterruptedSearch) {
+    EngineProcess fresh;
+    fresh.send("xboard");
+    const std::vector<std::string> expected = quiescence_suite_sums(fresh);
+    ASSERT_EQ(expected.size(), 24u);
+    EXPECT_NE(expected.back().substr(expected.back().rfind(' ')), " 0");
+
+    EngineProcess e;
+    start_long_search(e, {"analyze"});
+    if (HasFatalFailure()) return;
+    e.send("exit");
+    EXPECT_EQ(quiescence_suite_sums(e), expected);
 }
 
 TEST(EngineTurn, AnalysisStopsOnTheNextLine) {

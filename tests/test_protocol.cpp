@@ -2,6 +2,7 @@
 // input, set-up errors, displays, take-backs and perft counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,12 @@ TEST(Protocol, BadSetupKeepsThePreviousPosition) {
         "QQQQQQQQ/QQQQQQQQ/k7/8/8/8/8/K7 w - -",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQQBNR w KQkq -",
         "kk6/8/8/8/8/8/8/K7 w - -",
+        // The side not to move is in check: by the king, a rook, a knight, a pawn, a bishop.
+        "8/8/8/3kK3/8/8/8/8 w - -",
+        "4k3/8/8/8/8/8/8/4R1K1 w - -",
+        "4k3/8/3N4/8/8/8/8/4K3 w - -",
+        "4k3/8/8/8/8/8/3p4/4K3 b - -",
+        "4k3/8/8/b7/8/8/8/4K3 b - -",
     };
     XboardEngine e;
     talk(e, {"setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -202,6 +209,15 @@ TEST(Protocol, BadSetupKeepsThePreviousPosition) {
     EXPECT_EQ(perft_count(e, 2), count);
     talk(e, {"undo"});  // the game record survived too
     EXPECT_EQ(perft_count(e, 1), "48");
+
+    // Near misses are positions: the side to move in check, a blocked line, a pawn
+    // that attacks the other way.
+    for (const char* fen : {"4k3/8/8/8/8/8/8/4R1K1 b - -", "4k3/4p3/8/8/8/8/8/4R1K1 w - -",
+                            "4k3/8/8/8/8/8/3P4/4K3 b - -", "8/8/8/3k4/8/3K4/8/8 w - -"}) {
+        auto out = talk(e, {std::string("setboard ") + fen, "d"});
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().rfind(fen, 0), 0u) << fen << "\n" << out.back();
+    }
 }
 
 TEST(Protocol, SetupReadsTheHalfMoveClock) {
@@ -286,11 +302,91 @@ TEST(Protocol, SideChangeDropsTheEnPassantSquare) {
     EXPECT_EQ(board.back(), "4k3/8/8/8/3pP3/8/3P4/4K3 b - e3 00 e2e4");
     talk(e, {"white"});
     board = talk(e, {"d"});
-    EXPECT_EQ(board.back(), "4k3/8/8/8/3pP3/8/3P4/4K3 w - - 00 e2e4");
+    // The side change starts a new game record: no move stands in it.
+    EXPECT_EQ(board.back(), "4k3/8/8/8/3pP3/8/3P4/4K3 w - - 00 NULL");
     EXPECT_EQ(answer(e, "d2e3"), "Error (illegal move): d2e3");
     talk(e, {"black"});
     EXPECT_EQ(answer(e, "d4e3"), "Error (illegal move): d4e3");  // the chance has passed
     EXPECT_EQ(perft_count(e, 1), "6");
+}
+
+// The first four fields of the FEN line that "d" ends with.
+std::string shown_fen(EngineProcess& e) {
+    auto board = talk(e, {"d"});
+    if (board.empty()) return "";
+    std::string fen = board.back();
+    size_t end = 0;
+    for (int field = 0; field < 4 && end != std::string::npos; field++) end = fen.find(' ', end + 1);
+    return fen.substr(0, end);
+}
+
+// Command sequences that mix side changes, take-backs, moves and set-ups. Each must
+// leave a position whose perft equals that of its FEN set up afresh: a board, piece
+// lists, counts, key or root list out of step shows as a different count, a piece
+// missing from the lists as missing moves. A build with the position checker aborts
+// on the first command that breaks an invariant, so the ping is never answered.
+// A side change starts a new game record; a take-back never crosses it.
+TEST(Protocol, SideChangesAndTakeBacksKeepThePositionWhole) {
+    struct Row {
+        std::vector<std::string> commands;
+        std::string fen;  // expected, or "" when the engine's own move decides it
+        std::string line; // an error line the sequence must print, or ""
+    };
+    // "white" and "black" hand the engine a side; a "force" after them keeps it from moving.
+    const Row rows[] = {
+        {{"new", "force", "e2e4", "white", "force", "undo", "g7g6"},
+         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -", "Error (illegal move): g7g6"},
+        {{"new", "force", "e2e4", "e7e5", "black", "force", "remove", "g8f6", "g1f3", "undo", "undo", "undo"},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -", ""},
+        {{"new", "force", "d2d4", "white", "white", "black", "force", "undo", "d7d5", "remove"},
+         "rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq -", ""},
+        {{"force", "setboard 4k3/8/8/8/3p4/8/3PP3/4K3 w - -", "e2e4", "white", "black", "force", "d4e3", "undo"},
+         "4k3/8/8/8/3pP3/8/3P4/4K3 b - -", "Error (illegal move): d4e3"},
+        {{"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1g1", "white", "force", "undo", "g1g2", "black",
+          "force", "e8c8", "undo", "undo"},
+         "r3k2r/8/8/8/8/8/8/R4RK1 w kq -", ""},
+        {{"setboard 4k3/P7/8/8/8/8/7p/4K3 w - -", "a7a8b", "black", "force", "h2h1q", "white", "force",
+          "remove", "a7a8n", "white", "force", "undo", "remove"},
+         "N3k3/8/8/8/8/8/7p/4K3 w - -", ""},
+        {{"new", "force", "e2e4", "white", "new", "force", "e2e4", "e7e5", "remove", "undo"},
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", ""},
+        {{"new", "force", "g1f3", "black", "white", "force", "g2g3",
+          "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", "undo", "e1g1",
+          "black", "white", "force", "undo"},
+         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R4RK1 w kq -", ""},
+        // The side to move could take the king: refused, and the game record stays.
+        {{"setboard 4k3/8/8/8/8/8/8/4K2R w K -", "h1h8", "white", "undo"}, "4k3/8/8/8/8/8/8/4K2R w K -",
+         "Error (the side not to move is in check): white"},
+        {{"setboard 3k4/8/8/8/8/8/8/R3K3 w Q -", "a1a8", "white", "d8e7", "black", "force", "undo", "e7e6"},
+         "R7/8/4k3/8/8/8/8/4K3 w - -", "Error (the side not to move is in check): white"},
+        {{"setboard 4k3/8/8/8/8/8/4P3/4K3 w - -", "sd 2", "go", "force", "white", "force", "undo", "remove"},
+         "", ""},
+    };
+    XboardEngine e;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.commands.front() + " ... " + r.commands.back());
+        auto out = talk(e, r.commands);
+        if (!r.line.empty()) {
+            EXPECT_NE(std::find(out.begin(), out.end(), r.line), out.end()) << r.line;
+        }
+        const std::string fen = shown_fen(e);
+        if (!r.fen.empty()) {
+            EXPECT_EQ(fen, r.fen);
+        }
+        const std::string count = perft_count(e, 3);
+        talk(e, {"setboard " + fen});
+        EXPECT_EQ(perft_count(e, 3), count) << fen;
+    }
+}
+
+// Every refused suite name is named in the answer, however long it is.
+TEST(Protocol, RefusedSuiteNamesAreNamed) {
+    XboardEngine e;
+    for (size_t n : {51, 63, 64, 100, 200}) {
+        const std::string name(n, 'n');
+        EXPECT_EQ(answer(e, "runsuite " + name + " 1 1"), "Bad suite name: " + name) << n;
+    }
+    EXPECT_EQ(answer(e, "runsuite a/b 1 1"), "Bad suite name: a/b");
 }
 
 TEST(Protocol, FullGameRecordRefusesMoves) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/analysis.h"
 #include "frontend/book.h"
 #include "frontend/display.h"
 #include "frontend/engine_turn.h"
@@ -14,6 +15,7 @@
 #include "frontend/runsuite.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
+#include "frontend/uci.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "position/domove.h"
@@ -57,7 +59,6 @@ int start_parity;
 namespace {
 
 static_assert(LINE_BUFFER_SIZE == 256, "the scan widths below hold 255 characters");
-constexpr int SUITE_NAME_SIZE = 64;
 
 char word[LINE_BUFFER_SIZE];  // first word of the current line
 bool leave_loop;
@@ -79,26 +80,26 @@ void print_flushed(const char* text) {
     std::fflush(stdout);
 }
 
-// Sets the initial position and a new game: book, scores, offers, sides.
-void new_game() {
-    setup_position(initial_fen);
-    load_book();
-    std::memset(score_history, 0, sizeof score_history);
-    draw_offers = 0;
-    engine_side = BLACK;
-    start_parity = 0;
-    if (console_mode) show_board();
-}
-
-// Hands the move to `side`; the en-passant square belongs to the side that was
-// to move, so it goes when the side changes.
-void set_side_to_move(int side) {
+// Hands the move to `side` for "white" or "black"; false when that would leave the
+// side not to move in check. A change of side starts a new game record, as a
+// set-up does: the records below were made with the other side to move, and a
+// take-back across the change would unmake a move with the wrong colour. The
+// en-passant square belongs to the side that was to move, so it goes too.
+bool set_side_to_move(int side) {
     if (stm != side) {
+        if (incheck(stm)) {
+            std::printf("Error (the side not to move is in check): %s\n", word);
+            std::fflush(stdout);
+            return false;
+        }
         hashkey = ~hashkey ^ zobrist[8][ep] ^ zobrist[8][0];
         ep = 0;
+        stm = side;
+        undo_top = undo_stack;
+        start_parity = stm == BLACK;
     }
-    stm = side;
     refresh_root();
+    return true;
 }
 
 // Takes back `count` half-moves if the game record holds them.
@@ -109,12 +110,13 @@ void take_back(int count) {
     if (console_mode) show_board();
 }
 
-// Sets the position of "setboard <fen>", its half-move clock and parity.
+// Sets the position of "setboard <fen>", its half-move clock and parity; refuses a
+// position in which the side to move could take the king.
 void set_board() {
     const char* fen = line_buffer + std::strspn(line_buffer, " \t");
     fen += std::strcspn(fen, " \t\n");
     fen += std::strspn(fen, " \t");
-    if (!setup_position(fen)) return;
+    if (!fen_playable(fen) || !setup_position(fen)) return;
     long long clock = 0;
     if (std::sscanf(line_buffer, " %*s %*s %*s %*s %*s %lld", &clock) != 1) clock = 0;
     fifty = static_cast<int>(clamp(clock, 0, MAX_GAME_PLIES));
@@ -130,11 +132,12 @@ void run_perft() {
     std::printf("%llu %d\n", static_cast<unsigned long long>(count), get_ms() - start);
 }
 
-// "runsuite <name> <ms> <depth>"; nothing unless all three are given.
+// "runsuite <name> <ms> <depth>"; nothing unless all three are given. The name is
+// read whole, so that runsuite refuses a long one by name.
 void run_suite() {
-    char name[SUITE_NAME_SIZE];
+    char name[LINE_BUFFER_SIZE];
     long long time, depth;
-    if (std::sscanf(line_buffer, "runsuite %63s %lld %lld", name, &time, &depth) != 3) return;
+    if (std::sscanf(line_buffer, "runsuite %255s %lld %lld", name, &time, &depth) != 3) return;
     runsuite(name, scaled(time, 1), static_cast<int>(clamp(depth, INT_MIN, MAX_SEARCH_DEPTH)));
 }
 
@@ -165,10 +168,14 @@ const Command commands[] = {
     {"new", new_game},
     {"quit", [] { leave_loop = true; }},
     {"q", [] { leave_loop = true; }},
-    {"exit", [] {}},
+    {"exit", [] {
+        if (!analysing) return;
+        end_analysis();
+        engine_side = NO_SIDE;
+    }},
     {"force", [] { engine_side = NO_SIDE; }},
-    {"white", [] { set_side_to_move(WHITE); engine_side = BLACK; }},
-    {"black", [] { set_side_to_move(BLACK); engine_side = WHITE; }},
+    {"white", [] { if (set_side_to_move(WHITE)) engine_side = BLACK; }},
+    {"black", [] { if (set_side_to_move(BLACK)) engine_side = WHITE; }},
     {"st", [] {
         long long v;
         if (read_number("st %lld", v)) movetime = mytime = scaled(v, 1000);
@@ -181,12 +188,17 @@ const Command commands[] = {
     }},
     {"go", [] { engine_side = stm; }},
     {"g", [] { engine_side = stm; }},
-    {"?", [] { engine_side = NO_SIDE; }},
-    {".", [] {}},
+    // "?" has stopped the search that it arrived during, and its move is played; the
+    // engine keeps its side. Between searches there is nothing to hurry.
+    {"?", [] {}},
+    {".", [] { if (analysing) print_analysis_status(); }},
     {"result", [] { engine_side = NO_SIDE; }},
     {"xboard", [] { console_mode = 0; }},
     {"hint", hint},
-    {"analyze", analyze},
+    {"analyze", [] {
+        engine_side = NO_SIDE;
+        start_analysis();
+    }},
     {"undo", [] { take_back(1); }},
     {"remove", [] { take_back(2); }},
     {"post", [] {}},
@@ -291,6 +303,17 @@ void start_loop() {
 
 }  // namespace
 
+// Sets the initial position and a new game: book, scores, offers, sides.
+void new_game() {
+    setup_position(initial_fen);
+    load_book();
+    std::memset(score_history, 0, sizeof score_history);
+    draw_offers = 0;
+    engine_side = BLACK;
+    start_parity = 0;
+    if (console_mode) show_board();
+}
+
 // After a change of the game position: ply 1, the check bit, the root list.
 void refresh_root() {
     ply = 1;
@@ -302,6 +325,7 @@ void refresh_root() {
 void command_loop() {
     start_loop();
     leave_loop = false;
+    bool first_command = true;
     while (!leave_loop) {
         if (engine_side == NO_SIDE) {
             selfplay = 0;
@@ -317,11 +341,25 @@ void command_loop() {
             ASSERT_POSITION();
             continue;
         }
+        // Searched even when a line waits: the search stops at its first look at the
+        // input, and a status line then speaks of this position.
+        if (analysis_due()) analyse();
         // Whatever was printed reaches the interface before the loop waits.
         std::fflush(stdout);
         if (!read_line(line_buffer, LINE_BUFFER_SIZE)) return;
         if (std::sscanf(line_buffer, "%255s", word) != 1) continue;
+        // An interface that opens with "uci" speaks UCI for the rest of the session.
+        if (first_command && std::strcmp(word, "uci") == 0) {
+            uci_loop();
+            return;
+        }
+        first_command = false;
         dispatch();
         ASSERT_POSITION();
+        // In analyze mode the engine plays neither side and searches on after every line.
+        if (analysing) {
+            engine_side = NO_SIDE;
+            analysis_line_done(std::strcmp(word, ".") == 0);
+        }
     }
 }

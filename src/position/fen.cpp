@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "position/position.h"
 #include "position/position_ok.h"
 
@@ -22,6 +23,35 @@ int code_of_letter(char c) {
     const char* p = std::strchr(piece_letters, c);
     if (!p || c == '.' || c == '?' || c == '#' || c == 0) return -1;
     return static_cast<int>(p - piece_letters);
+}
+
+int image_at(const FenImage& img, int cell) { return img.cells[cell_to_sq64(cell)]; }
+
+// Whether the king of `side` stands attacked on the image. The image is not the
+// board yet, so the test walks a board of its own, off-board cells included.
+bool image_king_attacked(const FenImage& img, int side) {
+    int cells[256];
+    int king = 0;
+    for (int c = 0; c < 256; c++) {
+        cells[c] = is_square(c) ? image_at(img, c) : OFFBOARD;
+        if (cells[c] == BKING + side) king = c;
+    }
+    const int them = side ^ 1;
+    const int pawn_dir = them == WHITE ? 16 : -16;  // pawns capture towards the far side
+    if (cells[king + pawn_dir - 1] == BPAWN + them || cells[king + pawn_dir + 1] == BPAWN + them) return true;
+    for (int o : knight_offsets)
+        if (cells[king + o] == BKNIGHT + them) return true;
+    // The first four king steps are the diagonals, the last four the lines.
+    for (int i = 0; i < 8; i++) {
+        const int step = king_offsets[i];
+        if (cells[king + step] == BKING + them) return true;
+        int t = king + step;
+        while (cells[t] == EMPTY) t += step;
+        const int code = cells[t];
+        if (code == OFFBOARD || (code & 1) != them) continue;
+        if ((code & 14) == BQUEEN || (code & 14) == (i < 4 ? BBISHOP : BROOK)) return true;
+    }
+    return false;
 }
 
 // Reads the four fields; on an error prints its line and returns false.
@@ -45,32 +75,32 @@ bool read_fen(const char* text, FenImage& img) {
                 row++;
                 file = 0;
                 if (row > 7) {
-                    std::printf("error in fen: more than 8 ranks\n");
+                    message("error in fen: more than 8 ranks\n");
                     return false;
                 }
             } else if (c >= '1' && c <= '8') {
                 file += c - '0';
                 if (file > 8) {
-                    std::printf("error in fen: more than 8 squares in a rank\n");
+                    message("error in fen: more than 8 squares in a rank\n");
                     return false;
                 }
             } else {
                 int code = code_of_letter(c);
                 if (code < 0) {
-                    std::printf("error in fen: bad character '%c'\n", c);
+                    message("error in fen: bad character '%c'\n", c);
                     return false;
                 }
                 if (file > 7) {
-                    std::printf("error in fen: more than 8 squares in a rank\n");
+                    message("error in fen: more than 8 squares in a rank\n");
                     return false;
                 }
                 if ((code & 14) == BPAWN && (row == 0 || row == 7)) {
-                    std::printf("error in fen: pawn on the first or last rank\n");
+                    message("error in fen: pawn on the first or last rank\n");
                     return false;
                 }
                 if ((code & 14) == BKING) kings[code & 1]++;
                 else if (++pieces[code & 1] > 15) {
-                    std::printf("error in fen: more than 15 pieces besides the king\n");
+                    message("error in fen: more than 15 pieces besides the king\n");
                     return false;
                 }
                 img.cells[8 * row + file++] = code;
@@ -80,7 +110,7 @@ bool read_fen(const char* text, FenImage& img) {
             if (c == 'w') img.side = WHITE;
             else if (c == 'b') img.side = BLACK;
             else {
-                std::printf("error in fen: no stm\n");
+                message("error in fen: no stm\n");
                 return false;
             }
             break;
@@ -91,7 +121,7 @@ bool read_fen(const char* text, FenImage& img) {
             else if (c == 'k') img.rights |= CASTLE_BK;
             else if (c == 'q') img.rights |= CASTLE_BQ;
             else {
-                std::printf("error in fen: castle rights\n");
+                message("error in fen: castle rights\n");
                 return false;
             }
             break;
@@ -100,7 +130,7 @@ bool read_fen(const char* text, FenImage& img) {
             else if (c >= '1' && c <= '8' && img.ep_cell) img.ep_cell -= 16 * (c - '1');
             else if (c == '-') img.ep_cell = 0;
             else {
-                std::printf("error in fen: ep sq\n");
+                message("error in fen: ep sq\n");
                 return false;
             }
             break;
@@ -109,13 +139,12 @@ bool read_fen(const char* text, FenImage& img) {
         }
     }
     if (kings[WHITE] != 1 || kings[BLACK] != 1) {
-        std::printf("error in fen: each side needs exactly one king\n");
+        message("error in fen: each side needs exactly one king\n");
         return false;
     }
     return true;
 }
 
-int image_at(const FenImage& img, int cell) { return img.cells[cell_to_sq64(cell)]; }
 
 // Drops rights whose king and rook are not at home, and an en-passant square that
 // no double step can have produced, so that no move can act on a missing piece.
@@ -136,6 +165,16 @@ void sanitize(FenImage& img) {
 }
 
 }  // namespace
+
+// Whether the text is a FEN of a position that a game can reach, as far as the kings
+// go: the side to move cannot take the other king. Prints the error line if not.
+bool fen_playable(const char* text) {
+    FenImage img;
+    if (!read_fen(text, img)) return false;
+    if (!image_king_attacked(img, img.side ^ 1)) return true;
+    message("error in fen: the side not to move is in check\n");
+    return false;
+}
 
 // Replaces the position by the one the text describes and starts a new game record.
 bool setup_fen(const char* text) {

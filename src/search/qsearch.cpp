@@ -6,6 +6,7 @@
 #include "movegen/genc.h"
 #include "position/domove.h"
 #include "search/draw.h"
+#include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/selectivity.h"
@@ -49,6 +50,11 @@ int qsearch(int alpha, int beta) {
     count_up(nodes);
     pvlen[ply] = ply;
     if (ply > stats.qsearch_maxply) stats.qsearch_maxply = ply;
+    // Time and input, as in the main search: a capture tree alone can be huge.
+    if (counted_since(next_check, nodes) > 0) {
+        check_interrupt();
+        if (stopped) return 0;
+    }
     // Step 2. Ply limit.
     if (ply > LAST_SEARCH_PLY) return beta;
     // Step 3. Stand pat.

@@ -36,6 +36,11 @@ extern int console_mode;
 extern int root_alpha;
 extern int root_beta;
 extern int idepth;
+// The root move being searched, its place in the iteration's order (from 1) and
+// the number of root moves, for the status line of an analysis.
+extern uint32_t root_move;
+extern int root_move_number;
+extern int root_move_count;
 
 void pv_clear();
 // Adds one to a counter that a long analysis may run past the int range: it wraps
