@@ -303,10 +303,12 @@ TEST(Uci, EveryGoFormEndsInBestmove) {
     EXPECT_EQ(info_value(lines.back(), "depth"), 5);
     // Nodes: nothing past the limit and one look at the input.
     for (const auto& l : pv_lines(e.go("go nodes 5000"))) EXPECT_LE(info_value(l, "nodes"), 5000 + 2048) << l;
-    // Movetime: the time less the margin.
+    // Movetime: the time less the margin; a search cut short names a move to ponder on.
     long long start = EngineProcess::now_ms();
-    EXPECT_TRUE(starts_with(e.go("go movetime 300").back(), "bestmove "));
+    const std::string bestmove = e.go("go movetime 300").back();
     EXPECT_GE(EngineProcess::now_ms() - start, 200);
+    EXPECT_TRUE(starts_with(bestmove, "bestmove ")) << bestmove;
+    EXPECT_NE(bestmove.find(" ponder "), std::string::npos) << bestmove;
     // Clocks, increments and moves to go, for white and for black.
     for (const char* go : {"go wtime 2000 btime 2000 winc 100 binc 100", "go wtime 3000 btime 1000 movestogo 20",
                            "go btime 500 wtime 1000"}) {

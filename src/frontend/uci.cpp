@@ -305,14 +305,16 @@ void hold_answer(bool infinite) {
     }
 }
 
-// The reply to expect after best_move: the second move of the principal
-// variation when it is legal there; 0 when there is none.
+// The reply to expect after best_move: the second move of the principal variation,
+// or else the move of the table entry after best_move, when it is legal there; 0
+// when there is none. An iteration cut short in its first move leaves no line.
 uint32_t ponder_reply() {
-    if (pvlen[1] <= 2 || pv[1][0] != best_move) return 0;
-    const uint32_t reply = pv[1][1];
+    const bool from_pv = pvlen[1] > 2 && pv[1][0] == best_move;
+    domove(word_to_move(best_move));
+    const HashEntry* h = from_pv ? nullptr : hash_probe();
+    const uint32_t reply = from_pv ? pv[1][1] : h ? h->move : 0;
     const Move m = word_to_move(reply);
     uint32_t result = 0;
-    domove(word_to_move(best_move));
     if (reply && valid_move(m)) {
         const int mover = stm;
         domove(m);
