@@ -298,11 +298,15 @@ TEST(Uci, EveryGoFormEndsInBestmove) {
     UciEngine e;
     e.talk({"setoption name OwnBook value false", "position startpos moves d2d4 d7d5"});
     // Depth: the last line is at that depth.
-    auto lines = pv_lines(e.go("go depth 5"));
+    auto lines = pv_lines(e.go("go depth 7"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(info_value(lines.back(), "depth"), 5);
-    // Nodes: nothing past the limit and one look at the input.
-    for (const auto& l : pv_lines(e.go("go nodes 5000"))) EXPECT_LE(info_value(l, "nodes"), 5000 + 2048) << l;
+    EXPECT_EQ(info_value(lines.back(), "depth"), 7);
+    EXPECT_GT(info_value(lines.back(), "nodes"), 5000);
+    // Nodes, after a search of more than the limit: a search again, and nothing past
+    // the limit and one look at the input.
+    lines = pv_lines(e.go("go nodes 5000"));
+    EXPECT_FALSE(lines.empty());
+    for (const auto& l : lines) EXPECT_LE(info_value(l, "nodes"), 5000 + 2048) << l;
     // Movetime: the time less the margin; a search cut short names a move to ponder on.
     long long start = EngineProcess::now_ms();
     const std::string bestmove = e.go("go movetime 300").back();

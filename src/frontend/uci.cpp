@@ -60,6 +60,7 @@ int kept_len;
 char sound[UCI_LINE_SIZE] = "startpos";
 
 bool own_book = true;
+// The interface decides when to ponder; the option only tells it that the engine can.
 bool ponder_option;
 
 // The running "go".
@@ -442,6 +443,9 @@ void go(char* args) {
     const bool from_book = own_book && !restricted && !g.infinite && game_plies() < BOOK_PLIES && book_choice();
     int score = 0;
     if (!from_book) {
+        // The root filter counts on from here before the search proper restarts the
+        // count: from 0, the node limit cannot see the last search's nodes.
+        nodes = 0;
         score = think(maxtime, reserve, depth);
         if (!best_move) answer(incheck(stm) ? "info depth 0 score mate 0\n" : "info depth 0 score cp 0\n");
     }
