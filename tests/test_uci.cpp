@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ std::string info_score(const std::string& line) {
 struct UciEngine : EngineProcess {
     std::vector<std::string> handshake;
 
-    UciEngine() {
+    explicit UciEngine(const std::string& workdir = ENGINE_DIR) : EngineProcess(workdir) {
         send("uci");
         handshake = until("uciok");
     }
@@ -161,6 +162,21 @@ TEST(Uci, TheBookSurvivesANewHashTableAndOwnBookTurnsItOff) {
 
     e.talk({"setoption name OwnBook value false"});
     EXPECT_FALSE(pv_lines(e.go("go depth 5")).empty());
+}
+
+TEST(Uci, ABadBookMoveIsAnInfoStringAndNoBoard) {
+    char dir[] = "/tmp/corvane_uci_book_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string settings = std::string(dir) + "/settings.ini", book = std::string(dir) + "/obook.txt";
+    std::ofstream(settings) << "hashsize=1\nehashsize=1\n";
+    std::ofstream(book) << "e2e4 e7e5 a1a5\n";  // the rook cannot pass its pawn
+    {
+        UciEngine e(dir);
+        EXPECT_EQ(e.talk({"ucinewgame"}), std::vector<std::string>{"info string Bad move in book: a1a5"});
+    }
+    unlink(settings.c_str());
+    unlink(book.c_str());
+    rmdir(dir);
 }
 
 TEST(Uci, PositionsWithMovesReachTheRightSquares) {

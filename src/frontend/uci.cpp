@@ -59,6 +59,7 @@ int kept_len;
 // The arguments of the last "position" command that held, to fall back on.
 char sound[UCI_LINE_SIZE] = "startpos";
 
+bool in_uci;
 bool own_book = true;
 // The interface decides when to ponder; the option only tells it that the engine can.
 bool ponder_option;
@@ -477,7 +478,10 @@ bool next_command() {
 
 }  // namespace
 
+bool uci_session() { return in_uci; }
+
 void uci_loop() {
+    in_uci = true;
     console_mode = 0;
     think_form = THINK_UCI;
     set_message_prefix("info string ");
