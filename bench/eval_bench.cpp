@@ -1,4 +1,5 @@
-// Full evaluations per second over the shared test positions, each with a cold cache entry.
+// Full evaluations per second over the shared test positions, each with a cold cache
+// entry: with the pawn structure built afresh too, and with it cached as in a search.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "eval/ehash.h"
 #include "eval/eval.h"
 #include "eval/geometry.h"
+#include "eval/pawns.h"
 #include "frontend/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
@@ -25,6 +27,7 @@ struct Snapshot {
     int stm;
     int castle;
     uint64_t hashkey;
+    uint64_t pawnkey;
 };
 
 std::vector<Snapshot> snapshots;
@@ -38,6 +41,7 @@ void save(Snapshot& s) {
     s.stm = stm;
     s.castle = castle;
     s.hashkey = hashkey;
+    s.pawnkey = pawnkey;
 }
 
 void restore(const Snapshot& s) {
@@ -49,6 +53,7 @@ void restore(const Snapshot& s) {
     stm = s.stm;
     castle = s.castle;
     hashkey = s.hashkey;
+    pawnkey = s.pawnkey;
 }
 
 // Sets up every position of the test file once and keeps its snapshot.
@@ -73,18 +78,24 @@ void forget(uint64_t key) {
     e.check = ~static_cast<uint32_t>(key >> 32);
 }
 
-void BM_FullEvaluation(benchmark::State& state) {
+void evaluate_all(benchmark::State& state, bool cold_pawns) {
     load_positions();
     for (auto _ : state) {
         for (const Snapshot& s : snapshots) {
             restore(s);
             forget(hashkey);
+            if (cold_pawns) pawn_entry_forget();
             benchmark::DoNotOptimize(evaluate());
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(snapshots.size()));
 }
+
+void BM_FullEvaluation(benchmark::State& state) { evaluate_all(state, true); }
 BENCHMARK(BM_FullEvaluation);
+
+void BM_CachedPawns(benchmark::State& state) { evaluate_all(state, false); }
+BENCHMARK(BM_CachedPawns);
 
 // The switching alone, to subtract from the figure above.
 void BM_SwitchOnly(benchmark::State& state) {

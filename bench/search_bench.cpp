@@ -1,115 +1,80 @@
-// Nodes per second and time to a fixed depth of think on middlegame and endgame
-// positions, each search from freshly cleared tables (64 MB hash).
+// Nodes per second and time to a fixed depth of think, each search from freshly
+// cleared tables (64 MB hash): "think/" on the search set of middlegames and
+// endings, "peer/" on the eight positions the engine is compared on with others.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
-#include "eval/ehash.h"
-#include "eval/geometry.h"
-#include "frontend/loop.h"
-#include "frontend/setup.h"
-#include "position/fen.h"
-#include "position/position.h"
-#include "search/ordering.h"
-#include "search/search.h"
-#include "search/tt.h"
+#include "bench_search.h"
 
-// Table sizes of the shipped settings.
-constexpr int HASH_MB = 64;
-constexpr int EHASH_MB = 16;
-// Long enough that only the depth ends a search.
-constexpr int NO_TIME_LIMIT = 100000000;
-
-struct BenchPosition {
-    const char* name;
-    const char* fen;
-    int depth;
+// The figures of one set: its totals and the speed of each position.
+struct SetFigures {
+    explicit SetFigures(const char* name) : label(name) {}
+    const char* label;
+    double nodes = 0, seconds = 0;
+    std::vector<double> rates;
+    std::vector<double> middlegame_rates;
 };
 
-constexpr BenchPosition positions[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 11},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 10},
-    {"qgd", "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ -", 10},
-    {"sicilian", "r1bqkb1r/pp2pppp/2np1n2/8/3NP3/2N5/PPP2PPP/R1BQKB1R w KQkq -", 10},
-    {"bk02", "3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 10},
-    {"bk12", "r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -", 10},
-    {"rook_ending", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 14},
-    {"queen_ending", "8/5pk1/6p1/7p/7P/5QP1/5PK1/3q4 w - -", 12},
-    {"pawn_ending", "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -", 24},
-    {"minor_ending", "8/3k4/2n2p2/p1p1pP2/P1P1P3/1P1B4/4K3/8 w - -", 14},
-};
+static SetFigures think_set{"think"}, peer_set{"peer"};
 
-// Start-up as the engine does it, once; standard input becomes an empty pipe so
-// that nothing counts as waiting input.
-static void init_once() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    init_zobrist();
-    init_geometry();
-    init_pst();
-    history_clear();
-    hash_resize(HASH_MB);
-    ehash_resize(EHASH_MB);
-    console_mode = 0;
-    int fds[2];
-    if (pipe(fds) == 0) dup2(fds[0], 0);
-}
-
-// Totals over every search run, for the figure of the whole set.
-static double set_nodes, set_seconds;
-
-// think with its thinking lines sent to /dev/null.
-static void think_silently(int depth) {
-    std::fflush(stdout);
-    int saved = dup(1), null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-    auto start = std::chrono::steady_clock::now();
-    think(NO_TIME_LIMIT, 0, depth);
-    set_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    set_nodes += static_cast<unsigned>(nodes);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null_fd);
-    close(saved);
-}
-
-static void run_think(benchmark::State& state, const BenchPosition& p) {
-    init_once();
-    double total_nodes = 0;
+static void run_think(benchmark::State& state, const bench::BenchPosition& p, SetFigures& set) {
+    bench::init_once();
+    double total_nodes = 0, total_seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup_position(p.fen);  // clears the hash tables, history and killers
-        for (int& s : score_history) s = 0;
+        bench::fresh_position(p.fen);
         state.ResumeTiming();
-        think_silently(p.depth);
-        total_nodes += nodes;
+        total_seconds += bench::think_silently(p.depth);
+        total_nodes += static_cast<unsigned>(nodes);
     }
+    set.nodes += total_nodes;
+    set.seconds += total_seconds;
+    const double rate = total_nodes / total_seconds;
+    set.rates.push_back(rate);
+    if (std::strncmp(p.name, "mid", 3) == 0) set.middlegame_rates.push_back(rate);
     state.counters["depth"] = p.depth;
     state.counters["nodes"] = total_nodes / static_cast<double>(state.iterations());
     state.counters["nodes/s"] = benchmark::Counter(total_nodes, benchmark::Counter::kIsRate);
 }
 
-static void register_all() {
-    for (const BenchPosition& p : positions)
-        benchmark::RegisterBenchmark((std::string("think/") + p.name).c_str(),
-                                     [&p](benchmark::State& s) { run_think(s, p); })
+template <size_t N>
+static void register_set(const bench::BenchPosition (&positions)[N], SetFigures& set) {
+    for (const bench::BenchPosition& p : positions)
+        benchmark::RegisterBenchmark((std::string(set.label) + "/" + p.name).c_str(),
+                                     [&p, &set](benchmark::State& s) { run_think(s, p, set); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
 }
 
+static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+static void print_set(const SetFigures& set) {
+    if (set.seconds <= 0) return;
+    std::printf("%s set: %.0f nodes in %.0f ms: %.2f M nodes/s, median %.2f M", set.label, set.nodes,
+                1000 * set.seconds, set.nodes / set.seconds / 1e6, median(set.rates) / 1e6);
+    const auto& mid = set.middlegame_rates;
+    if (!mid.empty())
+        std::printf(", middlegames %.2f-%.2f M", *std::min_element(mid.begin(), mid.end()) / 1e6,
+                    *std::max_element(mid.begin(), mid.end()) / 1e6);
+    std::printf("\n");
+}
+
 int main(int argc, char** argv) {
-    register_all();
+    register_set(bench::search_positions, think_set);
+    register_set(bench::peer_positions, peer_set);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (set_seconds > 0)
-        std::printf("set: %.0f nodes in %.0f ms: %.2f M nodes/s\n", set_nodes, 1000 * set_seconds,
-                    set_nodes / set_seconds / 1e6);
+    print_set(think_set);
+    print_set(peer_set);
     return 0;
 }

@@ -24,9 +24,19 @@ constexpr SideEval empty_side() {
 // Copied rather than built, since each evaluation starts from it.
 constexpr SideEval NO_PAWNS = empty_side();
 
-// Fills one colour's summary from its piece list.
+constexpr int FULL_SHELTER = 96;        // three unmoved pawns ...
+constexpr int FULL_SHELTER_VALUE = 72;  // ... are worth no more than this, so pawn moves stay free
+constexpr int THIN_SHELTER = 31;        // below this the shelter costs extra
+constexpr int THIN_SHELTER_PENALTY = 16;
+
+// Entries of the pawn-structure cache; a power of two.
+constexpr uint32_t PAWN_CACHE_ENTRIES = 16384;
+PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
+
+// Fills one colour's summary from its piece list; its pawns only when `pawns_known` is
+// false, since the cache holds their part.
 template <int C>
-void summarise(EvalState& st) {
+void summarise(EvalState& st, bool pawns_known) {
     SideEval& own = st.side[C];
     CellList& pawns = st.pawns[C];
     CellList& pieces = st.pieces[C];
@@ -36,19 +46,100 @@ void summarise(EvalState& st) {
         int cell = piecelist[C][slot];
         if (cell == 0) continue;
         int code = board[cell];
-        int f = file_of(cell) + 1;
-        int r = rel_rank<C>(cell);
         if (code == (BPAWN | C)) {
+            if (pawns_known) continue;
+            int f = file_of(cell) + 1;
+            int r = rel_rank<C>(cell);
             if (r > own.front[f]) own.front[f] = r;
             if (r < own.rear[f]) own.rear[f] = r;
             if (r == 2) own.home_pawn = true;
             pawns.cells[pawns.count++] = cell;
             continue;
         }
-        if (code == (BBISHOP | C)) own.bishops[square_colour[cell]]++;
-        else if (code == (BROOK | C) && r < own.rook[f]) own.rook[f] = r;
+        if (code == (BBISHOP | C)) {
+            own.bishops[square_colour[cell]]++;
+        } else if (code == (BROOK | C)) {
+            int r = rel_rank<C>(cell);
+            int f = file_of(cell) + 1;
+            if (r < own.rook[f]) own.rook[f] = r;
+        }
         pieces.cells[pieces.count++] = cell;
     }
+}
+
+// The pawn-only rules of colour C's pawns and the shelter and storm of its king, into e.
+template <int C>
+void pawn_structure(const EvalState& st, PawnEntry& e) {
+    constexpr int O = 1 - C;
+    constexpr int UP = FORWARD<C>;
+    const SideEval& own = st.side[C];
+    const SideEval& enemy = st.side[O];
+    const int pawn = BPAWN | C;
+    const CellList& pawns = st.pawns[C];
+    uint64_t passers = 0;
+    int weak = 0, menace = 0, psq = 0, tropism = 0;
+    int centre[2] = {0, 0};
+    for (int i = 0; i < pawns.count; i++) {
+        int x = pawns.cells[i];
+        int r = rel_rank<C>(x);
+        int file = file_of(x);
+        int f = file + 1;
+        // A set-up may leave a pawn on its last rank; with no square in front it stops on itself.
+        int stop = r == 8 ? x : x + UP;
+
+        bool front = r == own.front[f];
+        if (front && enemy_top(enemy, f - 1) <= r && enemy_top(enemy, f + 1) <= r &&
+            enemy_top(enemy, f) < r)
+            passers |= uint64_t{1} << cell_to_sq64(x);
+
+        if (!front) weak += DOUBLED_PENALTY;
+        if (r < own.rear[f - 1] && r < own.rear[f + 1]) weak += BACKWARD_PENALTY;
+
+        if (file >= 2 && file <= 5) {
+            if (r == 6 || r == 7) menace += 2;
+            else if (r == 5) menace += 1;
+        }
+
+        centre[square_colour[x]] += centre16[x];
+        tropism += tropism_weight[distance[kingsq[C] - stop]] - tropism_weight[distance[kingsq[O] - stop]];
+        psq += pst[pawn][x];
+    }
+    e.passers[C] = passers;
+    e.weak[C] = weak;
+    e.menace[C] = menace;
+    e.psq[C] = psq;
+    e.tropism[C] = tropism;
+    e.centre[C][0] = centre[0];
+    e.centre[C][1] = centre[1];
+    e.home_pawn[C] = own.home_pawn;
+    for (int f = 0; f < FILE_SLOTS; f++) {
+        e.front[C][f] = static_cast<int8_t>(own.front[f]);
+        e.rear[C][f] = static_cast<int8_t>(own.rear[f]);
+    }
+
+    // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
+    int king_file = file_of(kingsq[C]);
+    int mid = king_file <= 2 ? 1 : king_file >= 5 ? 6 : king_file;
+    int shelter = 0;
+    int storm = 0;
+    for (int f = mid; f <= mid + 2; f++) {  // file slots of files mid - 1 to mid + 1
+        shelter += shield_value[own.rear[f] - 1];
+        storm += storm_value[enemy.front[f] - 1];
+    }
+    if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
+    if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
+    e.shelter[C] = shelter;
+    e.storm[C] = storm;
+}
+
+// The pawn summary of colour C from the cache entry.
+template <int C>
+void copy_pawn_files(SideEval& own, const PawnEntry& e) {
+    for (int f = 0; f < FILE_SLOTS; f++) {
+        own.front[f] = e.front[C][f];
+        own.rear[f] = e.rear[C][f];
+    }
+    own.home_pawn = e.home_pawn[C];
 }
 
 // The passed-pawn bonus of an own pawn on cell x, rank r, which the caller knows to be passed.
@@ -78,55 +169,74 @@ int passer_bonus(const SideEval& own, int x, int r, int stop) {
     return bonus;
 }
 
+// The cache entry of the current pawns and kings, found or not.
+PawnEntry& pawn_entry_of(uint64_t& key) {
+    key = pawnkey ^ zobrist[BKING][kingsq[BLACK]] ^ zobrist[WKING][kingsq[WHITE]];
+    return pawn_cache[static_cast<uint32_t>(key) & (PAWN_CACHE_ENTRIES - 1)];
+}
+
 }  // namespace
 
-// Starts every accumulator at zero and summarises both colours, black first.
+void pawn_entry_forget() {
+    uint64_t key;
+    PawnEntry& e = pawn_entry_of(key);
+    if (e.key == key) e.key = ~key;
+}
+
+// Starts every accumulator at zero and summarises both colours, black first; the pawn
+// part comes from the cache entry of the pawns and kings, built on a miss.
 void build_pawn_files(EvalState& st) {
     st.side[BLACK] = NO_PAWNS;
     st.side[WHITE] = NO_PAWNS;
-    summarise<BLACK>(st);
-    summarise<WHITE>(st);
+    uint64_t key;
+    PawnEntry& e = pawn_entry_of(key);
+    st.pawn_entry = &e;
+    const bool known = e.key == key;
+    summarise<BLACK>(st, known);
+    summarise<WHITE>(st, known);
+    if (known) {
+        copy_pawn_files<BLACK>(st.side[BLACK], e);
+        copy_pawn_files<WHITE>(st.side[WHITE], e);
+        return;
+    }
+    pawn_structure<BLACK>(st, e);
+    pawn_structure<WHITE>(st, e);
+    e.key = key;
 }
 
-// Passers, weaknesses and the pawns' shares of passive, menace, bad bishop and tropism.
+// Passers, and the pawns' shares of weakness, passive, menace, bad bishop and tropism.
 template <int C>
 void pawn_terms(EvalState& st) {
     constexpr int O = 1 - C;
     constexpr int UP = FORWARD<C>;
     SideEval& own = st.side[C];
-    const SideEval& enemy = st.side[O];
+    const PawnEntry& e = *st.pawn_entry;
     const int pawn = BPAWN | C;
-    const CellList& pawns = st.pawns[C];
-    for (int i = 0; i < pawns.count; i++) {
-        int x = pawns.cells[i];
+    own.weak += e.weak[C];
+    own.menace += e.menace[C];
+    own.psq += e.psq[C];
+    own.tropism += e.tropism[C];
+    own.bad_bishop += own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
+    // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
+    const int d_pawn = (C == WHITE ? D1 : D8) + UP;
+    for (int x = d_pawn; x <= d_pawn + 1; x++)
+        if (board[x] == pawn && board[x + UP] != EMPTY) own.passive++;
+
+    uint64_t passers = e.passers[C];
+    if (passers == 0) return;
+    auto add_passer = [&own](int x) {
         int r = rel_rank<C>(x);
-        int file = file_of(x);
-        int f = file + 1;
-        // A set-up may leave a pawn on its last rank; with no square in front it stops on itself.
-        int stop = r == 8 ? x : x + UP;
-
-        bool front = r == own.front[f];
-        if (front && enemy_top(enemy, f - 1) <= r && enemy_top(enemy, f + 1) <= r &&
-            enemy_top(enemy, f) < r)
-            own.passer += passer_bonus<C>(own, x, r, stop);
-
-        if (!front) own.weak += DOUBLED_PENALTY;
-        if (r < own.rear[f - 1] && r < own.rear[f + 1]) own.weak += BACKWARD_PENALTY;
-
-        // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
-        if (r == 2 && (file == 3 || file == 4) && board[stop] != EMPTY) own.passive++;
-
-        if (file >= 2 && file <= 5) {
-            if (r == 6 || r == 7) own.menace += 2;
-            else if (r == 5) own.menace += 1;
+        own.passer += passer_bonus<C>(own, x, r, r == 8 ? x : x + UP);
+    };
+    // Against pawns alone a bonus reads the passers before it: piece-list order then.
+    if (material[O] == 0 && (passers & (passers - 1))) {
+        for (int slot = 1; slot < 16; slot++) {
+            int x = piecelist[C][slot];
+            if (x != 0 && board[x] == pawn && (passers >> cell_to_sq64(x) & 1)) add_passer(x);
         }
-
-        own.bad_bishop += own.bishops[square_colour[x]] * centre16[x];
-        own.tropism += tropism_weight[distance[kingsq[C] - stop]] -
-                       tropism_weight[distance[kingsq[O] - stop]];
-        own.psq += pst[pawn][x];
+        return;
     }
+    for (; passers; passers &= passers - 1) add_passer(sq64_to_cell(__builtin_ctzll(passers)));
 }
-
 template void pawn_terms<BLACK>(EvalState& st);
 template void pawn_terms<WHITE>(EvalState& st);

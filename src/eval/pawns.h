@@ -33,10 +33,28 @@ struct CellList {
     int cells[15];
 };
 
+// What the pawns and the two kings alone decide, cached under the pawn key and the
+// king cells. Files, ranks and colours as in SideEval; counts by colour.
+struct PawnEntry {
+    uint64_t key;
+    uint64_t passers[2];     // 64-square bits of the passed pawns
+    int8_t front[2][FILE_SLOTS];
+    int8_t rear[2][FILE_SLOTS];
+    bool home_pawn[2];
+    int weak[2];
+    int menace[2];
+    int psq[2];
+    int tropism[2];
+    int centre[2][2];        // centre16 of the pawns, by square colour
+    int shelter[2];
+    int storm[2];
+};
+
 struct EvalState {
     SideEval side[2];    // indexed by colour
     CellList pawns[2];
     CellList pieces[2];
+    const PawnEntry* pawn_entry;
 };
 
 // The rank of a cell as colour C sees it.
@@ -56,9 +74,13 @@ inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) ==
 inline int enemy_top(const SideEval& enemy, int slot) { return 9 - enemy.rear[slot]; }
 
 // Clears the accumulators, fills the pawn, rook and bishop summary of both colours and
-// lists their pawns and pieces.
+// lists their pieces; the pawn structure comes from the cache, or is built and cached.
 void build_pawn_files(EvalState& st);
 
-// Applies the pawn rules to every pawn of colour C, in piece-list order.
+// Drops the cache entry of the current pawns and kings, so that the next evaluation
+// builds it afresh (for measuring the whole evaluation).
+void pawn_entry_forget();
+
+// Applies the pawn rules to every pawn of colour C; passers in piece-list order.
 template <int C>
 void pawn_terms(EvalState& st);

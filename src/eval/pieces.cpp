@@ -16,10 +16,6 @@ constexpr int TRAPPED_ROOK = 4;         // a rook shut in by its own uncastled k
 constexpr int ROOK_SEVENTH = 8;         // menace of a rook on the enemy's pawn or king ranks
 constexpr int QUEEN_SEVENTH = 4;
 constexpr int QUEEN_CONTACT = 4;        // menace of a queen within two steps of the enemy king
-constexpr int FULL_SHELTER = 96;        // three unmoved pawns ...
-constexpr int FULL_SHELTER_VALUE = 72;  // ... are worth no more than this, so pawn moves stay free
-constexpr int THIN_SHELTER = 31;        // below this the shelter costs extra
-constexpr int THIN_SHELTER_PENALTY = 16;
 
 // Whether a piece on file `file` stands within one file of the enemy king.
 template <int C>
@@ -125,26 +121,15 @@ void piece_terms(EvalState& st) {
     }
 }
 
-// The king's passive point, and the shelter of its own pawns and the storm of the enemy's.
+// The king's passive point; its shelter and storm come with the pawn structure.
 template <int C>
 void king_terms(EvalState& st) {
     SideEval& own = st.side[C];
-    const SideEval& enemy = st.side[1 - C];
     int k = kingsq[C];
     int file = file_of(k);
     if (file == 0 || file == 7 || rel_rank<C>(k) <= 2) own.passive++;
-    // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
-    int mid = file <= 2 ? 1 : file >= 5 ? 6 : file;
-    int shelter = 0;
-    int storm = 0;
-    for (int f = mid; f <= mid + 2; f++) {  // file slots of files mid - 1 to mid + 1
-        shelter += shield_value[own.rear[f] - 1];
-        storm += storm_value[enemy.front[f] - 1];
-    }
-    if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
-    if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
-    own.shelter = shelter;
-    own.storm = storm;
+    own.shelter = st.pawn_entry->shelter[C];
+    own.storm = st.pawn_entry->storm[C];
 }
 
 template void piece_terms<BLACK>(EvalState& st);

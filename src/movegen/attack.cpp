@@ -1,7 +1,26 @@
 #include "movegen/attack.h"
 
+#include <initializer_list>
+
 #include "eval/geometry.h"
 #include "position/position.h"
+
+static constexpr AttackMasks make_attack_masks() {
+    constexpr int knight_steps[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
+    constexpr int steps[8] = {-17, -15, 17, 15, -16, 1, 16, -1};  // as king_offsets
+    AttackMasks m{};
+    for (int sq = 0; sq < 64; sq++) {
+        const int cell = sq64_to_cell(sq);
+        for (int o : knight_steps)
+            if (is_square(cell + o)) m.knight[sq] |= uint64_t{1} << cell_to_sq64(cell + o);
+        for (int i = 0; i < 8; i++)
+            for (int c = cell + steps[i]; is_square(c); c += steps[i])
+                m.ray[i][sq] |= uint64_t{1} << cell_to_sq64(c);
+    }
+    return m;
+}
+
+const AttackMasks attack_masks = make_attack_masks();
 
 // Walks from sq along step to the first non-empty cell and returns its code.
 static inline int first_piece(int sq, int step) {
@@ -16,16 +35,15 @@ static inline int attacked_by(int sq) {
     constexpr int pawn_dir = C == WHITE ? 16 : -16;  // pawns capture towards the far side
     if (distance[sq - kingsq[C]] == 1) return 1;
     if (board[sq + pawn_dir - 1] == BPAWN + C || board[sq + pawn_dir + 1] == BPAWN + C) return 1;
-    if (piececount[BKNIGHT + C])
-        for (int o : knight_offsets)
-            if (board[sq + o] == BKNIGHT + C) return 1;
-    if (piececount[BBISHOP + C] || piececount[BQUEEN + C])
-        for (int i = 0; i < 4; i++) {
+    if (attack_masks.knight[cell_to_sq64(sq)] & piece_bb[BKNIGHT + C]) return 1;
+    const uint64_t diagonal = diagonal_movers(C), straight = straight_movers(C);
+    for (int i = 0; i < 4; i++)
+        if (ray_holds(i, sq, diagonal)) {
             int code = first_piece(sq, king_offsets[i]);
             if (code == BBISHOP + C || code == BQUEEN + C) return 1;
         }
-    if (piececount[BROOK + C] || piececount[BQUEEN + C])
-        for (int i = 4; i < 8; i++) {
+    for (int i = 4; i < 8; i++)
+        if (ray_holds(i, sq, straight)) {
             int code = first_piece(sq, king_offsets[i]);
             if (code == BROOK + C || code == BQUEEN + C) return 1;
         }
@@ -41,20 +59,47 @@ int attacked(int k, int sq) {
     const int pawn = BPAWN + them;
     const int pawn_dir = them == WHITE ? 16 : -16;
     if (board[sq + pawn_dir - 1] == pawn || board[sq + pawn_dir + 1] == pawn) return 1;
-    if (piececount[BKNIGHT + them]) {
-        const int knight = BKNIGHT + them;
-        for (int o : knight_offsets)
-            if (board[sq + o] == knight) return 1;
-    }
+    if (attack_masks.knight[cell_to_sq64(sq)] & piece_bb[BKNIGHT + them]) return 1;
+    const uint64_t diagonal = diagonal_movers(them), straight = straight_movers(them);
     const int diag = BBISHOP + them;  // (code & 11) of a diagonal mover of that colour
-    if (piececount[BBISHOP + them] || piececount[BQUEEN + them])
-        for (int i = 0; i < 4; i++)
-            if ((first_piece(sq, king_offsets[i]) & 11) == diag) return 1;
+    for (int i = 0; i < 4; i++)
+        if (ray_holds(i, sq, diagonal) && (first_piece(sq, king_offsets[i]) & 11) == diag) return 1;
     const int orth = BROOK + them;  // (code & 13) of an orthogonal mover of that colour
-    if (piececount[BROOK + them] || piececount[BQUEEN + them])
-        for (int i = 4; i < 8; i++)
-            if ((first_piece(sq, king_offsets[i]) & 13) == orth) return 1;
+    for (int i = 4; i < 8; i++)
+        if (ray_holds(i, sq, straight) && (first_piece(sq, king_offsets[i]) & 13) == orth) return 1;
     return distance[sq - kingsq[them]] == 1;
+}
+
+uint64_t evasion_targets(int k) {
+    const int them = k ^ 1, king = kingsq[k];
+    const int pawn_dir = them == WHITE ? 16 : -16;
+    uint64_t targets = 0;
+    int checkers = 0;
+    for (int c : {king + pawn_dir - 1, king + pawn_dir + 1})
+        if (board[c] == BPAWN + them) {
+            targets |= cell_bit(c);
+            checkers++;
+        }
+    if (attack_masks.knight[cell_to_sq64(king)] & piece_bb[BKNIGHT + them])
+        for (int o : knight_offsets)
+            if (board[king + o] == BKNIGHT + them) {
+                targets |= cell_bit(king + o);
+                checkers++;
+            }
+    const uint64_t diagonal = diagonal_movers(them), straight = straight_movers(them);
+    for (int i = 0; i < 8; i++) {
+        if (!ray_holds(i, king, i < 4 ? diagonal : straight)) continue;
+        const int step = king_offsets[i];
+        uint64_t line = 0;
+        int t = king + step;
+        for (; board[t] == EMPTY; t += step) line |= cell_bit(t);
+        const int code = board[t];
+        if (code == BQUEEN + them || code == (i < 4 ? BBISHOP : BROOK) + them) {
+            targets |= line | cell_bit(t);
+            checkers++;
+        }
+    }
+    return checkers > 1 ? 0 : targets;
 }
 
 // 1 if the king of colour k is attacked.

@@ -3,11 +3,31 @@
 
 #include "position/position.h"
 
+// By 64-square index, the squares a knight jumps to, and those along each direction
+// of king_offsets up to the edge.
+struct AttackMasks {
+    uint64_t knight[64];
+    uint64_t ray[8][64];
+};
+extern const AttackMasks attack_masks;
+
+// Whether a piece from `pieces` stands on the line from cell sq along direction i;
+// only then can a walk that way find one.
+inline bool ray_holds(int i, int sq, uint64_t pieces) {
+    return (attack_masks.ray[i][cell_to_sq64(sq)] & pieces) != 0;
+}
+inline uint64_t diagonal_movers(int colour) { return piece_bb[BBISHOP + colour] | piece_bb[BQUEEN + colour]; }
+inline uint64_t straight_movers(int colour) { return piece_bb[BROOK + colour] | piece_bb[BQUEEN + colour]; }
+
 int attacked_by_white(int sq);
 int attacked_by_black(int sq);
 // 1 if a piece of the colour opposite to k attacks sq.
 int attacked(int k, int sq);
 int incheck(int k);
+// The 64-square bits where a move of a piece other than the king (en passant aside)
+// can end a check on the king of colour k: the checker's cell and, for a slider, the
+// cells between. 0 in double check, where only the king can move.
+uint64_t evasion_targets(int k);
 
 // Whether the move just made leaves the mover's king attacked, for a node not in
 // check: a king move onto an attacked cell, or a piece leaving the line between its

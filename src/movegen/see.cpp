@@ -1,5 +1,9 @@
 #include "movegen/see.h"
 
+#include <initializer_list>
+
+#include "eval/geometry.h"
+#include "movegen/attack.h"
 #include "position/position.h"
 
 // Attackers of one colour, ordered by value, ended by 0; a colour has at most 16 pieces.
@@ -42,22 +46,28 @@ int see(int to, int from) {
     if (board[to + 17] == WPAWN) append(lists[WHITE], to + 17);
     if (board[to - 15] == BPAWN) append(lists[BLACK], to - 15);
     if (board[to - 17] == BPAWN) append(lists[BLACK], to - 17);
-    for (int o : knight_offsets) {
-        int c = board[to + o];
-        if ((c & 14) == BKNIGHT) append(lists[c & 1], to + o);
+    if (attack_masks.knight[cell_to_sq64(to)] & (piece_bb[BKNIGHT] | piece_bb[WKNIGHT]))
+        for (int o : knight_offsets) {
+            int c = board[to + o];
+            if ((c & 14) == BKNIGHT) append(lists[c & 1], to + o);
+        }
+    // One walk per direction that holds a slider of its kind. Bishops are appended
+    // first, then rooks, then the queens found, each in direction order.
+    const uint64_t diagonal = diagonal_movers(WHITE) | diagonal_movers(BLACK);
+    const uint64_t straight = straight_movers(WHITE) | straight_movers(BLACK);
+    int queens[8], queen_count = 0;
+    for (int i = 0; i < 8; i++) {
+        if (!ray_holds(i, to, i < 4 ? diagonal : straight)) continue;
+        const int c = first_piece_cell(to, king_offsets[i]);
+        const int code = board[c];
+        if ((code & 14) == (i < 4 ? BBISHOP : BROOK)) append(lists[code & 1], c);
+        else if ((code & 14) == BQUEEN) queens[queen_count++] = c;
     }
-    // One walk per direction; the sliders found are appended bishops, rooks, queens.
-    int first[8];
-    for (int i = 0; i < 8; i++) first[i] = first_piece_cell(to, king_offsets[i]);
-    for (int i = 0; i < 4; i++)
-        if ((board[first[i]] & 14) == BBISHOP) append(lists[board[first[i]] & 1], first[i]);
-    for (int i = 4; i < 8; i++)
-        if ((board[first[i]] & 14) == BROOK) append(lists[board[first[i]] & 1], first[i]);
-    for (int i = 0; i < 8; i++)
-        if ((board[first[i]] & 14) == BQUEEN) append(lists[board[first[i]] & 1], first[i]);
-    for (int o : king_offsets) {
-        int c = board[to + o];
-        if ((c & 14) == BKING) append(lists[c & 1], to + o);
+    for (int i = 0; i < queen_count; i++) append(lists[board[queens[i]] & 1], queens[i]);
+    // The king of each colour, when next to the square (and not the capturer, lifted off).
+    for (int colour : {BLACK, WHITE}) {
+        const int k = kingsq[colour];
+        if (distance[to - k] == 1 && board[k] == BKING + colour) append(lists[colour], k);
     }
     board[from] = capturer;
 

@@ -15,6 +15,7 @@ static inline void move_rook(int from, int to, int rook) {
     pslot[from] = 32;
     board[to] = rook;
     board[from] = EMPTY;
+    piece_bb[rook] ^= cell_bit(from) | cell_bit(to);
     hashkey ^= zobrist[rook][from] ^ zobrist[rook][to];
 }
 
@@ -48,21 +49,31 @@ void domove(const Move& m) {
     u->fifty = fifty;
     u->ep = ep;
     u->castle = castle;
+    u->pawn_key = pawnkey;
 
     pslot[to] = pslot[from];
     piecelist[stm][pslot[to]] = to;
     pslot[from] = 32;
     board[to] = piece;
     board[from] = EMPTY;
+    const uint64_t from_bit = cell_bit(from), to_bit = cell_bit(to);
+    piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
+    piece_bb[captured] ^= captured ? to_bit : 0;
 
     hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
     undo_top++;
 
     if (m.type == MT_QUIET) {
-        hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+        const uint64_t change = zobrist[piece][from] ^ zobrist[piece][to];
+        hashkey ^= change;
         castle &= castle_mask[from] & castle_mask[to];
         ep = 0;
-        fifty = (piece & 14) == BPAWN ? 0 : fifty + 1;
+        if ((piece & 14) == BPAWN) {
+            pawnkey ^= change;
+            fifty = 0;
+        } else {
+            fifty++;
+        }
     } else {
         switch (m.type) {
         case MT_KING_QUIET:
@@ -74,6 +85,7 @@ void domove(const Move& m) {
             break;
         case MT_DOUBLE_STEP:
             hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+            pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
             fifty = 0;
             ep = 0;
             // A double step sets the en-passant square only when a capture is possible.
@@ -90,6 +102,8 @@ void domove(const Move& m) {
             piececount[captured]--;
             material[them] -= material_units[captured];
             hashkey ^= zobrist[captured][to] ^ zobrist[piece][from] ^ zobrist[piece][to];
+            if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
+            if ((piece & 14) == BPAWN) pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
             castle &= castle_mask[from] & castle_mask[to];
             ep = 0;
             fifty = 0;
@@ -99,9 +113,13 @@ void domove(const Move& m) {
                 piececount[captured]--;
                 material[them] -= material_units[captured];
                 hashkey ^= zobrist[captured][to];
+                if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
             }
+            pawnkey ^= zobrist[pawn_of(stm)][from];
             piececount[pawn_of(stm)]--;
             piececount[piece]++;
+            piece_bb[piece] ^= from_bit;
+            piece_bb[pawn_of(stm)] ^= from_bit;
             material[stm] += material_units[piece];
             hashkey ^= zobrist[piece][to] ^ zobrist[pawn_of(stm)][from];
             castle &= castle_mask[from] & castle_mask[to];
@@ -117,6 +135,8 @@ void domove(const Move& m) {
             u->captured_slot = captured_slot;
             piecelist[them][captured_slot] = 0;
             hashkey ^= zobrist[captured][x];
+            pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to] ^ zobrist[captured][x];
+            piece_bb[captured] ^= cell_bit(x);
             board[x] = EMPTY;
             pslot[x] = 32;
             ep = 0;
@@ -162,6 +182,7 @@ void unmove() {
     undo_top--;
     const UndoRecord* u = undo_top;
     hashkey = u->key;
+    pawnkey = u->pawn_key;
     fifty = u->fifty;
     ep = u->ep;
     castle = u->castle;
@@ -183,6 +204,9 @@ void unmove() {
     board[from] = piece;
     board[to] = captured;
     pslot[to] = 32;
+    const uint64_t from_bit = cell_bit(from), to_bit = cell_bit(to);
+    piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
+    piece_bb[captured] ^= captured ? to_bit : 0;
 
     switch (m.type) {
     case MT_QUIET:
@@ -202,6 +226,8 @@ void unmove() {
         break;
     case MT_PROMOTION:
         board[from] = pawn_of(stm);
+        piece_bb[piece] ^= from_bit;
+        piece_bb[pawn_of(stm)] ^= from_bit;
         piececount[pawn_of(stm)]++;
         piececount[piece]--;
         material[stm] -= material_units[piece];
@@ -217,6 +243,7 @@ void unmove() {
         board[to] = EMPTY;
         int x = stm * 32 + ep - 16;
         board[x] = pawn_of(them);
+        piece_bb[pawn_of(them)] ^= cell_bit(x);
         piecelist[them][captured_slot] = x;
         pslot[x] = captured_slot;
         piececount[pawn_of(them)]++;

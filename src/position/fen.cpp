@@ -189,6 +189,7 @@ bool setup_fen(const char* text) {
     std::memset(piececount, 0, sizeof piececount);
     material[0] = material[1] = 0;
     hashkey = 0;
+    for (uint64_t& b : piece_bb) b = 0;
     fifty = 0;
 
     int next_slot[2] = {1, 1};
@@ -199,6 +200,7 @@ bool setup_fen(const char* text) {
         piececount[k]++;
         material[colour] += material_units[k];
         hashkey ^= zobrist[k][c];
+        piece_bb[k] |= cell_bit(c);
         board[c] = k;
         if ((k & 14) == BKING) {
             piecelist[colour][0] = c;
@@ -216,6 +218,7 @@ bool setup_fen(const char* text) {
     hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
     if (stm == BLACK) hashkey = ~hashkey;
 
+    pawnkey = pawn_key_full();
     undo_top = undo_stack;
     ply = 1;
     listend[0] = movelist;

@@ -42,6 +42,8 @@ int pslot[256];
 int piececount[16];
 int material[2];
 uint64_t hashkey;
+uint64_t pawnkey;
+uint64_t piece_bb[16];
 int ply;
 int captured;
 int captured_slot;
@@ -87,3 +89,12 @@ uint64_t hash_full() {
     if (stm == BLACK) key = ~key;
     return key;
 }
+
+// The pawn key of the current position computed from scratch.
+uint64_t pawn_key_full() {
+    uint64_t key = 0;
+    for (int c = FIRST_SQUARE; c < SQUARE_END; c = next_square(c))
+        if ((board[c] & 14) == BPAWN) key ^= zobrist[board[c]][c];
+    return key;
+}
+

@@ -73,8 +73,9 @@ struct UndoRecord {
     int32_t castle;
     uint32_t flags;
     int32_t spare;
+    uint64_t pawn_key;
 };
-static_assert(sizeof(UndoRecord) == 40, "UndoRecord is 40 bytes");
+static_assert(sizeof(UndoRecord) == 48, "UndoRecord is 48 bytes");
 
 // The first four bytes of a Move as one word; 0 is no move.
 inline uint32_t move_word(const Move& m) {
@@ -100,6 +101,7 @@ inline int mirror_square(int cell) { return ((cell - FIRST_SQUARE) ^ 0x70) + FIR
 // The one pair of conversions between cells and 0..63 squares (a8 = 0, h1 = 63).
 inline int cell_to_sq64(int cell) { return 8 * ((cell >> 4) - 4) + (cell & 7); }
 inline int sq64_to_cell(int sq) { return 16 * ((sq >> 3) + 4) + (sq & 7); }
+inline uint64_t cell_bit(int cell) { return uint64_t{1} << cell_to_sq64(cell); }
 
 // A table indexed by the difference of two cells, -119 to +120.
 template <typename T>
@@ -129,6 +131,11 @@ extern int pslot[256];
 extern int piececount[16];
 extern int material[2];
 extern uint64_t hashkey;
+// The keys of the pawns alone (both colours), for the pawn-structure cache.
+extern uint64_t pawnkey;
+// By piece code, the 64-square bits of the cells it stands on; beside the board, so
+// that attack tests can skip lines and jumps where no such piece stands.
+extern uint64_t piece_bb[16];
 extern int ply;
 extern int captured;
 extern int captured_slot;
@@ -146,5 +153,6 @@ inline int game_plies() { return static_cast<int>(undo_top - undo_stack); }
 
 void init_zobrist();
 uint64_t hash_full();
+uint64_t pawn_key_full();
 // Recomputes every derived item from the board and compares; for debug checks and tests.
 bool position_ok();

@@ -15,6 +15,7 @@ bool is_pawn(int code) { return (code & 14) == BPAWN; }
 const char* pieces_fault() {
     int count[16] = {0};
     int units[2] = {0, 0};
+    uint64_t bits[16] = {0};
     for (int c = 0; c < 256; c++) {
         const int code = board[c];
         if (!is_square(c)) {
@@ -32,6 +33,7 @@ const char* pieces_fault() {
         if (is_pawn(code) && (rank_of(c) == 1 || rank_of(c) == 8)) return "a pawn on the first or last rank";
         count[code]++;
         units[code & 1] += material_units[code];
+        bits[code] |= cell_bit(c);
     }
     for (int k = 0; k < 2; k++) {
         if (piecelist[k][0] == 0) return "a king's slot is empty";
@@ -44,6 +46,8 @@ const char* pieces_fault() {
     }
     for (int code = BPAWN; code < 16; code++)
         if (count[code] != piececount[code]) return "a piece count is wrong";
+    for (int code = 0; code < 16; code++)
+        if (bits[code] != piece_bb[code]) return "a piece bitboard differs from the board";
     if (count[BKING] != 1 || count[WKING] != 1) return "a side has not exactly one king";
     if (units[BLACK] != material[BLACK] || units[WHITE] != material[WHITE]) return "the material is wrong";
     return nullptr;
@@ -69,6 +73,7 @@ const char* state_fault() {
     if (fifty < 0) return "the half-move clock is negative";
     if (zobrist[OFFBOARD][0] != 0) return "the key of no en-passant square is not 0";
     if (hashkey != hash_full()) return "the key differs from its recomputation";
+    if (pawnkey != pawn_key_full()) return "the pawn key differs from its recomputation";
     return nullptr;
 }
 

@@ -93,11 +93,13 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     Move* end = gen_all(start);
     const int me = stm;
     const int k = kingsq[me];
+    const uint64_t targets = evasion_targets(me);
     int threshold = beta;
     int legal = 0;
     for (Move* m = start; m < end;) {
-        // Only a king move or a move onto a line or knight jump of the king can help.
-        if ((m->piece & 14) != BKING && !may_attack[m->to - k]) {
+        // Only a king move, or a move that takes the checker or steps between, can help.
+        if ((m->piece & 14) != BKING &&
+            (!may_attack[m->to - k] || (m->type != MT_EN_PASSANT && !(targets & cell_bit(m->to))))) {
             *m = *--end;
             continue;
         }
