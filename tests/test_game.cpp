@@ -400,6 +400,36 @@ TEST(Analysis, GoesOnAfterEveryLineUntilExit) {
     EXPECT_EQ(e.wait_exit(), 0);
 }
 
+// An analysis that has run to its end (a mate found, no legal move) waits: a status
+// line reports it without starting it again; any other line starts it again.
+TEST(Analysis, FinishedAnalysisWaitsForTheNextPosition) {
+    EngineProcess e;
+    for (const char* line : {"xboard", "setboard 7k/8/6K1/8/8/8/8/6Q1 w - -", "analyze"}) e.send(line);
+    ASSERT_NE(e.wait_for(" 3  9997 ", 10000), "") << e.transcript();
+    usleep(100000);
+    e.send(".");
+    const std::string first = e.wait_for("stat01: ", 10000);
+    e.send(".");
+    EXPECT_EQ(e.wait_for("stat01: ", 10000), first);
+    const Status s = parse_status(first);
+    EXPECT_EQ(s.total, 24);
+    EXPECT_GT(s.nodes, 0);
+    e.send("setboard 7k/6Q1/6K1/8/8/8/8/8 b - -");  // mated: nothing to search
+    e.send(".");
+    const Status mated = parse_status(e.wait_for("stat01: ", 10000));
+    EXPECT_EQ(mated.nodes, 0);
+    EXPECT_EQ(mated.depth, 0);
+    EXPECT_EQ(mated.total, 0);
+    EXPECT_EQ(mated.move, "");
+    e.send("ping 1");
+    e.wait_for("pong 1");
+    size_t restarts = 0;
+    for (size_t p = 0; (p = e.transcript().find("move=", p)) != std::string::npos; p++) restarts++;
+    EXPECT_EQ(restarts, 1u) << e.transcript();
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
 // The lines "done balance total" of a depth-1 suite run (quiescence search only).
 static std::vector<std::string> quiescence_suite_sums(EngineProcess& e) {
     const size_t start = e.transcript().size();

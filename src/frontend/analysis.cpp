@@ -17,6 +17,7 @@ bool searched;        // the current position was searched since the last line
 bool finished;        // and that search ended by itself, not on input
 bool fresh = true;    // the next search starts the sums of a new analysis
 int analysis_start;   // clock when the analysis of this position began
+int analysis_end;     // and when its last search ended
 uint64_t node_sum;    // nodes of the searches of this position, the last one included
 
 }  // namespace
@@ -43,8 +44,10 @@ void analyse() {
         node_sum = 0;
     }
     think(ANALYSIS_TIME, 0, FULL_DEPTH);
-    node_sum += static_cast<uint32_t>(nodes);
+    // Without a legal move think searches nothing and leaves the counter as it was.
+    if (root_move_count > 0) node_sum += static_cast<uint32_t>(nodes);
     finished = !stopped;
+    analysis_end = get_ms();
 }
 
 void analysis_line_done(bool status) {
@@ -56,8 +59,11 @@ void analysis_line_done(bool status) {
 }
 
 void print_analysis_status() {
-    const int elapsed = (get_ms() - analysis_start) / MS_PER_CENTISECOND;
-    std::printf("stat01: %d %llu %d %d %d", elapsed, static_cast<unsigned long long>(node_sum), idepth,
+    // A search that has run to its end has stopped the clock.
+    const int now = searched && finished ? analysis_end : get_ms();
+    const int elapsed = (now - analysis_start) / MS_PER_CENTISECOND;
+    const int depth = root_move_count > 0 ? idepth : 0;
+    std::printf("stat01: %d %llu %d %d %d", elapsed, static_cast<unsigned long long>(node_sum), depth,
                 root_move_count - root_move_number, root_move_count);
     if (root_move) {
         std::printf(" ");
