@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-EngineProcess::EngineProcess(const std::string& workdir, const std::vector<std::string>& args) {
+EngineProcess::EngineProcess(const std::string& workdir, const std::vector<std::string>& args,
+                             const std::string& program) {
     signal(SIGPIPE, SIG_IGN);
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) std::abort();
@@ -23,10 +24,10 @@ EngineProcess::EngineProcess(const std::string& workdir, const std::vector<std::
         close(out_pipe[0]); close(out_pipe[1]);
         if (chdir(workdir.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(CORVANE_BIN));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(CORVANE_BIN, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(in_pipe[0]);

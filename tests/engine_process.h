@@ -6,9 +6,10 @@
 
 class EngineProcess {
 public:
-    // Starts the engine binary in `workdir` with the given arguments.
+    // Starts the engine binary (or another program) in `workdir` with the given arguments.
     explicit EngineProcess(const std::string& workdir = ENGINE_DIR,
-                           const std::vector<std::string>& args = {});
+                           const std::vector<std::string>& args = {},
+                           const std::string& program = CORVANE_BIN);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;

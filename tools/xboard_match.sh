@@ -2,15 +2,17 @@
 # Plays Corvane against Fairy-Max in xboard's match mode, headless under Xvfb, and
 # checks the saved games with tools/check_pgn.py.
 #
-# Usage: tools/xboard_match.sh [-n GAMES] [-d DEPTH] [-p FENFILE] [-o OUTDIR] [-b BINARY]
-#                              [XBOARD_TIME_OPTIONS...]
+# Usage: tools/xboard_match.sh [-n GAMES] [-d DEPTH] [-p FENFILE] [-o OUTDIR]
+#                              [-b BINARY | -c COMMAND] [XBOARD_TIME_OPTIONS...]
 #   GAMES    number of games, colours alternating (default 10)
 #   FENFILE  start positions, one FEN a line, each played twice with colours swapped
 #            (xboard saves no game in which no move was made)
 #   DEPTH    Corvane searches at most DEPTH plies a move ("sd"), on the clock as usual;
 #            Fairy-Max stalls under xboard's own -depth, so it gets no depth limit
 #   OUTDIR   where games.pgn, xboard.log and debug.log go (default build/match)
-#   BINARY   the engine binary (default build/corvane)
+#   BINARY   the engine binary (default build/corvane), run in engine/
+#   COMMAND  an installed corvane command instead, started with no working folder:
+#            it finds its own (under OUTDIR, which is xboard's home here)
 #   the time options default to 40 moves in 20 seconds: -tc 0:20 -mps 40
 #   (for example "-st 0:01" for one second a move: xboard -st counts minutes).
 # Needs xboard, fairymax and xvfb-run (Debian packages xboard, fairymax, xvfb).
@@ -21,6 +23,7 @@ DEPTH=""
 POSITIONS=""
 OUTDIR="$REPO/build/match"
 BINARY="$REPO/build/corvane"
+COMMAND=""
 while [ $# -ge 2 ]; do
   case $1 in
     -n) GAMES=$2 ;;
@@ -28,6 +31,7 @@ while [ $# -ge 2 ]; do
     -p) POSITIONS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") ;;
     -o) OUTDIR=$2 ;;
     -b) BINARY=$2 ;;
+    -c) COMMAND=$2 ;;
     *) break ;;
   esac
   shift 2
@@ -40,6 +44,7 @@ LIMIT=$((GAMES * 300))
 
 XBOARD=$(command -v xboard || echo /usr/games/xboard)
 FAIRYMAX=$(command -v fairymax || echo /usr/games/fairymax)
+[ -n "$COMMAND" ] && BINARY=$COMMAND
 for tool in "$XBOARD" "$FAIRYMAX" "$BINARY"; do
   [ -x "$tool" ] || { echo "missing: $tool"; exit 2; }
 done
@@ -50,13 +55,20 @@ OUTDIR=$(cd "$OUTDIR" && pwd)
 BINARY=$(cd "$(dirname "$BINARY")" && pwd)/$(basename "$BINARY")
 rm -f "$OUTDIR/games.pgn" "$OUTDIR/debug.log"
 # xboard runs in the output folder so that nothing it leaves behind lands elsewhere;
-# the engine runs in engine/, where its settings and book are. Fairy-Max gets its
-# input through a filter that keeps from it the one line that can crash it.
+# the engine binary runs in engine/, where its settings and book are, and the
+# installed command in its own folder under HOME. Fairy-Max gets its input through
+# a filter that keeps from it the one line that can crash it.
+if [ -n "$COMMAND" ]; then
+  set -- -fcp "$BINARY" "$@"
+  unset XDG_DATA_HOME
+  rm -rf "$OUTDIR/.local/share/corvane"
+else
+  set -- -fcp "$BINARY" -fd "$REPO/engine" "$@"
+fi
 START=$(date +%s)
 cd "$OUTDIR"
 HOME="$OUTDIR" timeout -k 10 "$LIMIT" xvfb-run -a "$XBOARD" \
   -noGUI -xbuttons -xponder -xexit -soundProgram true -saveSettingsOnExit false -matchPause 1000 \
-  -fcp "$BINARY" -fd "$REPO/engine" \
   -scp "python3 $REPO/tools/fairymax_filter.py $FAIRYMAX" \
   -matchGames "$GAMES" "$@" \
   -testClaims true -checkMates false -materialDraws false -trivialDraws false \

@@ -1,6 +1,8 @@
 // Pawn structure: the per-file summary, passed pawns, weaknesses and the pawns' other shares.
 #include "eval/pawns.h"
 
+#include <cstring>
+
 #include "eval/eval_tables.h"
 #include "eval/geometry.h"
 
@@ -33,37 +35,34 @@ constexpr int THIN_SHELTER_PENALTY = 16;
 constexpr uint32_t PAWN_CACHE_ENTRIES = 16384;
 PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
 
-// Fills one colour's summary from its piece list; its pawns only when `pawns_known` is
+// The 64-square bits of the light squares (a8 is light).
+constexpr uint64_t LIGHT_SQUARES = 0xAA55AA55AA55AA55ULL;
+
+// Fills one colour's bishop and rook summary; its pawns' only when `pawns_known` is
 // false, since the cache holds their part.
 template <int C>
 void summarise(EvalState& st, bool pawns_known) {
     SideEval& own = st.side[C];
+    const uint64_t bishops = piece_bb[BBISHOP | C];
+    own.bishops[1] = __builtin_popcountll(bishops & LIGHT_SQUARES);
+    own.bishops[0] = __builtin_popcountll(bishops) - own.bishops[1];
+    for (uint64_t b = piece_bb[BROOK | C]; b; b &= b - 1) {
+        int cell = sq64_to_cell(__builtin_ctzll(b));
+        int r = rel_rank<C>(cell);
+        int f = file_of(cell) + 1;
+        if (r < own.rook[f]) own.rook[f] = r;
+    }
+    if (pawns_known) return;
     CellList& pawns = st.pawns[C];
-    CellList& pieces = st.pieces[C];
     pawns.count = 0;
-    pieces.count = 0;
-    for (int slot = 1; slot < 16; slot++) {  // slot 0 is the king
-        int cell = piecelist[C][slot];
-        if (cell == 0) continue;
-        int code = board[cell];
-        if (code == (BPAWN | C)) {
-            if (pawns_known) continue;
-            int f = file_of(cell) + 1;
-            int r = rel_rank<C>(cell);
-            if (r > own.front[f]) own.front[f] = r;
-            if (r < own.rear[f]) own.rear[f] = r;
-            if (r == 2) own.home_pawn = true;
-            pawns.cells[pawns.count++] = cell;
-            continue;
-        }
-        if (code == (BBISHOP | C)) {
-            own.bishops[square_colour[cell]]++;
-        } else if (code == (BROOK | C)) {
-            int r = rel_rank<C>(cell);
-            int f = file_of(cell) + 1;
-            if (r < own.rook[f]) own.rook[f] = r;
-        }
-        pieces.cells[pieces.count++] = cell;
+    for (uint64_t b = piece_bb[BPAWN | C]; b; b &= b - 1) {
+        int cell = sq64_to_cell(__builtin_ctzll(b));
+        int f = file_of(cell) + 1;
+        int r = rel_rank<C>(cell);
+        if (r > own.front[f]) own.front[f] = static_cast<int8_t>(r);
+        if (r < own.rear[f]) own.rear[f] = static_cast<int8_t>(r);
+        if (r == 2) own.home_pawn = true;
+        pawns.cells[pawns.count++] = cell;
     }
 }
 
@@ -112,10 +111,8 @@ void pawn_structure(const EvalState& st, PawnEntry& e) {
     e.centre[C][0] = centre[0];
     e.centre[C][1] = centre[1];
     e.home_pawn[C] = own.home_pawn;
-    for (int f = 0; f < FILE_SLOTS; f++) {
-        e.front[C][f] = static_cast<int8_t>(own.front[f]);
-        e.rear[C][f] = static_cast<int8_t>(own.rear[f]);
-    }
+    std::memcpy(e.front[C], own.front, sizeof own.front);
+    std::memcpy(e.rear[C], own.rear, sizeof own.rear);
 
     // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
     int king_file = file_of(kingsq[C]);
@@ -135,10 +132,8 @@ void pawn_structure(const EvalState& st, PawnEntry& e) {
 // The pawn summary of colour C from the cache entry.
 template <int C>
 void copy_pawn_files(SideEval& own, const PawnEntry& e) {
-    for (int f = 0; f < FILE_SLOTS; f++) {
-        own.front[f] = e.front[C][f];
-        own.rear[f] = e.rear[C][f];
-    }
+    std::memcpy(own.front, e.front[C], sizeof own.front);
+    std::memcpy(own.rear, e.rear[C], sizeof own.rear);
     own.home_pawn = e.home_pawn[C];
 }
 

@@ -9,8 +9,8 @@ constexpr int FILE_SLOTS = 10;
 // Ranks below are relative to the owner: 1 is its back rank, 8 the rank it promotes on.
 // Every rule is then written once, for the side called "own".
 struct SideEval {
-    int front[FILE_SLOTS];   // most advanced own pawn of the file; 1 if none
-    int rear[FILE_SLOTS];    // least advanced own pawn of the file; 8 if none
+    int8_t front[FILE_SLOTS];   // most advanced own pawn of the file; 1 if none
+    int8_t rear[FILE_SLOTS];    // least advanced own pawn of the file; 8 if none
     int rook[FILE_SLOTS];    // least advanced own rook of the file; 8 if none
     bool home_pawn;          // an own pawn still stands on its second rank
     int bishops[2];          // own bishops by square colour
@@ -26,8 +26,7 @@ struct SideEval {
     int storm;
 };
 
-// The cells of one colour's pawns, or of its knights, bishops, rooks and queens, in
-// piece-list order, so that the rules visit no other slot.
+// The cells of one colour's pawns, for building their cache entry.
 struct CellList {
     int count;
     int cells[15];
@@ -53,7 +52,6 @@ struct PawnEntry {
 struct EvalState {
     SideEval side[2];    // indexed by colour
     CellList pawns[2];
-    CellList pieces[2];
     const PawnEntry* pawn_entry;
 };
 
@@ -73,8 +71,8 @@ inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) ==
 // The highest rank, in own terms, of an enemy pawn on a file slot; 1 if none.
 inline int enemy_top(const SideEval& enemy, int slot) { return 9 - enemy.rear[slot]; }
 
-// Clears the accumulators, fills the pawn, rook and bishop summary of both colours and
-// lists their pieces; the pawn structure comes from the cache, or is built and cached.
+// Clears the accumulators and fills the pawn, rook and bishop summary of both colours;
+// the pawn structure comes from the cache, or is built and cached.
 void build_pawn_files(EvalState& st);
 
 // Drops the cache entry of the current pawns and kings, so that the next evaluation

@@ -87,6 +87,12 @@ void queen_rules(SideEval& own, const SideEval& enemy, int x, int r) {
     if (distance[x - kingsq[O]] < 3) own.menace += QUEEN_CONTACT;
 }
 
+// Calls rule(cell) for every cell of a 64-square set.
+template <typename Rule>
+inline void for_each_cell(uint64_t cells, Rule rule) {
+    for (; cells; cells &= cells - 1) rule(sq64_to_cell(__builtin_ctzll(cells)));
+}
+
 }  // namespace
 
 // Menace, passive placement and open files of the knights, bishops, rooks and queens.
@@ -94,31 +100,28 @@ template <int C>
 void piece_terms(EvalState& st) {
     SideEval& own = st.side[C];
     const SideEval& enemy = st.side[1 - C];
-    const CellList& pieces = st.pieces[C];
-    for (int i = 0; i < pieces.count; i++) {
-        int x = pieces.cells[i];
-        int code = board[x];
+    for_each_cell(piece_bb[BKNIGHT | C], [&](int x) {
         int r = rel_rank<C>(x);
         int file = file_of(x);
-        bool rim = file == 0 || file == 7;
-        switch (code & 14) {
-        case BKNIGHT:
-            own.menace += minor_menace<C>(enemy, x, r, KNIGHT_ZONE_RANK);
-            own.passive += rim + (r == 8) + 2 * (r == 1);
-            break;
-        case BBISHOP:
-            own.menace += minor_menace<C>(enemy, x, r, BISHOP_ZONE_RANK);
-            own.passive += rim + 2 * (r == 1);
-            break;
-        case BROOK:
-            rook_rules<C>(own, enemy, x, r);
-            break;
-        case BQUEEN:
-            queen_rules<C>(own, enemy, x, r);
-            break;
-        }
-        own.psq += pst[code][x];
-    }
+        own.menace += minor_menace<C>(enemy, x, r, KNIGHT_ZONE_RANK);
+        own.passive += (file == 0 || file == 7) + (r == 8) + 2 * (r == 1);
+        own.psq += pst[BKNIGHT | C][x];
+    });
+    for_each_cell(piece_bb[BBISHOP | C], [&](int x) {
+        int r = rel_rank<C>(x);
+        int file = file_of(x);
+        own.menace += minor_menace<C>(enemy, x, r, BISHOP_ZONE_RANK);
+        own.passive += (file == 0 || file == 7) + 2 * (r == 1);
+        own.psq += pst[BBISHOP | C][x];
+    });
+    for_each_cell(piece_bb[BROOK | C], [&](int x) {
+        rook_rules<C>(own, enemy, x, rel_rank<C>(x));
+        own.psq += pst[BROOK | C][x];
+    });
+    for_each_cell(piece_bb[BQUEEN | C], [&](int x) {
+        queen_rules<C>(own, enemy, x, rel_rank<C>(x));
+        own.psq += pst[BQUEEN | C][x];
+    });
 }
 
 // The king's passive point; its shelter and storm come with the pawn structure.
