@@ -25,18 +25,16 @@ struct Stream {
 const Stream streams[] = {
     // A side change after moves, then take-backs: the record describes the other side.
     {"promotion, side change, undo", "xboard\nsetboard 8/P6k/8/8/8/8/8/K7 w - - 0 1\nforce\na7a8q\n"
-     "white\nforce\nundo\neval\n", true, "a side change starting a fresh game record"},
+     "white\nforce\nundo\neval\n", true, nullptr},
     {"en passant, side change, undo twice", "xboard\nsetboard rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/"
-     "RNBQKBNR b KQkq - 0 3\nforce\nf7f5\ne5f6\nwhite\nforce\nundo\nundo\n", true,
-     "a side change starting a fresh game record"},
-    {"engine reply, side change", "g1f3\ngo\nblack\n", true, "a side change starting a fresh game record"},
-    {"side change, remove", "xboard\nnew\nforce\ne2e4\ne7e5\nblack\nremove\nd\n", true,
-     "a side change starting a fresh game record"},
+     "RNBQKBNR b KQkq - 0 3\nforce\nf7f5\ne5f6\nwhite\nforce\nundo\nundo\n", true, nullptr},
+    {"engine reply, side change", "g1f3\ngo\nblack\n", true, nullptr},
+    {"side change, remove", "xboard\nnew\nforce\ne2e4\ne7e5\nblack\nremove\nd\n", true, nullptr},
     // A side change that leaves the side not to move in check: the engine takes the king.
     {"side change into a king capture", "xboard\nsetboard r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/"
-     "Pp1P2PP/R2Q1RK1 w kq - 0 1\nblack\ngo\n", true, "refusing a side to move that can take the king"},
+     "Pp1P2PP/R2Q1RK1 w kq - 0 1\nblack\ngo\n", true, nullptr},
     {"set-up with the side not to move in check", "xboard\nsetboard 8/8/8/3kK3/8/8/8/8 w - -\nsd 1\n"
-     "go\n", true, "refusing a side to move that can take the king"},
+     "go\n", true, nullptr},
     // Crowded boards whose quiescence trees explode before the first check of input.
     {"queens, shallow search", "xboard\nsetboard 1qqqkqqq/qqqq4/8/8/8/8/QQQQ4/1QQQKQQQ w - - 0 1\n"
      "sd 1\ngo\n", true, "checks of clock and input in every search path"},
