@@ -27,21 +27,26 @@ const Stream streams[] = {
     {"promotion, side change, undo", "xboard\nsetboard 8/P6k/8/8/8/8/8/K7 w - - 0 1\nforce\na7a8q\n"
      "white\nforce\nundo\neval\n", true, nullptr},
     {"en passant, side change, undo twice", "xboard\nsetboard rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/"
-     "RNBQKBNR b KQkq - 0 3\nforce\nf7f5\ne5f6\nwhite\nforce\nundo\nundo\n", true, nullptr},
+     "RNBQKBNR b KQkq - 0 3\nforce\nf7f5\ne5f6\nwhite\nforce\nundo\nundo\n", true,
+     nullptr},
     {"engine reply, side change", "g1f3\ngo\nblack\n", true, nullptr},
-    {"side change, remove", "xboard\nnew\nforce\ne2e4\ne7e5\nblack\nremove\nd\n", true, nullptr},
-    // A side change that leaves the side not to move in check: the engine takes the king.
+    {"side change, remove", "xboard\nnew\nforce\ne2e4\ne7e5\nblack\nremove\nd\n", true,
+     nullptr},
+    // A side change or set-up that leaves the side not to move in check is refused; once
+    // it was taken, and the engine captured the king.
     {"side change into a king capture", "xboard\nsetboard r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/"
      "Pp1P2PP/R2Q1RK1 w kq - 0 1\nblack\ngo\n", true, nullptr},
     {"set-up with the side not to move in check", "xboard\nsetboard 8/8/8/3kK3/8/8/8/8 w - -\nsd 1\n"
      "go\n", true, nullptr},
-    // Crowded boards whose quiescence trees explode before the first check of input.
+    // Crowded boards whose quiescence trees explode: the checks of clock and input hold.
     {"queens, shallow search", "xboard\nsetboard 1qqqkqqq/qqqq4/8/8/8/8/QQQQ4/1QQQKQQQ w - - 0 1\n"
-     "sd 1\ngo\n", true, "checks of clock and input in every search path"},
+     "sd 1\ngo\n", true, nullptr},
     {"queens, hint", "xboard\nsetboard 1qqqkqqq/qqqq4/8/8/8/8/QQQQ4/1QQQKQQQ w - - 0 1\nhint\n", true,
-     "checks of clock and input in every search path"},
+     nullptr},
+    {"eight promotions a side, reply at end of input", "g\ngo\nsetboard 8/PPPPPPPP/8/8/8/8/pppppppp/K6k w - - "
+     "0 1\na1a2", false, nullptr},
     {"random crowd, reply at end of input", "new\nsetboard 6q1/B1nq4/kbRQ1r2/Bpq2Qn1/1q1R1bN1/q1QpqPn1/"
-     "7B/4RKQ1 w K h7 -2147483649 13 -442\ng1g3", false, "checks of clock and input in every search path"},
+     "7B/4RKQ1 w K h7 -2147483649 13 -442\ng1g3", false, nullptr},
 
     // Raw damage to the input.
     {"NUL bytes inside lines", "xboard\ne2e4\0e7e5\nping 1\0junk\n\0\0\0\nsetboard 8/8/8/8/8/8/8/K6k\0 w\n"s,

@@ -50,7 +50,6 @@ ODD_FENS = [
     "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
     "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1",
     "8/P6k/8/8/8/8/8/K7 w - - 0 1",
-    "8/PPPPPPPP/8/8/8/8/pppppppp/K6k w - - 0 1",
     "1n2k3/P7/8/8/8/8/7p/4K1N1 b - - 0 1",
     "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",            # stalemate
     "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",            # mate
@@ -61,8 +60,6 @@ ODD_FENS = [
     "4k3/8/8/8/8/8/4p3/4K3 w - - 99 80",
     "4k3/8/8/8/8/8/8/4K2R w K - 150 200",
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1",
-    "QQQQQQQQ/QQQQQQQk/8/8/8/8/8/K7 b - - 0 1",
-    "kqqqqqqq/qqqqqqqq/8/8/8/8/8/K7 w - - 0 1",
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
     "r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1",
     "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 2",
@@ -76,6 +73,9 @@ CROWDED_FENS = [
     "1qqqkqqq/qqqq4/8/8/8/8/QQQQ4/1QQQKQQQ w - - 0 1",
     "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1",
     "1qqqkqqq/qqqq4/8/8/8/8/QQQQ4/1QQQKQQQ b - - 0 1",
+    "8/PPPPPPPP/8/8/8/8/pppppppp/K6k w - - 0 1",
+    "QQQQQQQQ/QQQQQQQk/8/8/8/8/8/K7 b - - 0 1",
+    "kqqqqqqq/qqqqqqqq/8/8/8/8/8/K7 w - - 0 1",
 ]
 
 PIECES = "pnbrqkPNBRQK"
@@ -102,12 +102,10 @@ def read_fens(path, limit=None):
 class Generator:
     """Makes command streams; follows the game roughly to offer legal moves."""
 
-    def __init__(self, rng, avoid_known):
+    def __init__(self, rng):
         self.rng = rng
-        self.avoid_known = avoid_known
         self.fens = ODD_FENS + read_fens(os.path.join(REPO, "tests/data/positions.epd")) + \
             read_fens(os.path.join(REPO, "tests/data/perft.epd"))
-        self.quiet = self.quiet_fens(self.fens)
         self.reset(Position())
 
     def reset(self, pos):
@@ -140,15 +138,8 @@ class Generator:
         for colour, n in enumerate(kings):
             for _ in range(n):
                 cells[self.rng.randrange(64)] = "K" if colour else "k"
-        queens = {"q": 0, "Q": 0}
         for _ in range(self.rng.choice([0, 2, 5, 10, 20, 30, 34])):
             p = self.rng.choice("pnbrqPNBRQ")
-            if p in queens and self.avoid_known:
-                # Many queens a side make the quiescence search explode before the first
-                # check of the clock and input; mended elsewhere.
-                queens[p] += 1
-                if queens[p] > 3:
-                    continue
             sq = self.rng.randrange(64)
             if cells[sq] is None:
                 cells[sq] = p
@@ -204,31 +195,6 @@ class Generator:
                 fen = fen.split(" ")[0] + "/" + fen.split(" ")[0] + " w - -"
         return fen
 
-    @staticmethod
-    def king_en_prise(fen):
-        """Whether the side to move could take a king at once (either side when the
-        side field is missing or bad); None when the text is not understood."""
-        try:
-            fields = fen.split()
-            pos = Position.from_fen(fields[0] + " w - -")  # the other fields may be broken
-            sides = [fields[1] == "w"] if fields[1:2] in (["w"], ["b"]) else [True, False]
-            return any(pos.attacked(pos.king_square(not white), white) for white in sides)
-        except Exception:
-            return None
-
-    @staticmethod
-    def quiet_fens(fens):
-        """The set-ups in which neither king is attacked, so either side may move."""
-        out = []
-        for fen in fens:
-            try:
-                pos = Position.from_fen(fen)
-                if not any(pos.attacked(pos.king_square(w), not w) for w in (True, False)):
-                    out.append(fen)
-            except Exception:
-                pass
-        return out
-
     def fen(self):
         r = self.rng.random()
         if r < 0.45:
@@ -237,8 +203,6 @@ class Generator:
             fen = self.random_fen()
         else:
             fen = self.broken_fen()
-        if self.avoid_known and self.king_en_prise(fen):
-            fen = self.rng.choice(self.quiet)  # set-up still accepts it; mended elsewhere
         return fen
 
     def track_setboard(self, fen):
@@ -289,17 +253,14 @@ class Generator:
     # --- commands ----------------------------------------------------------------------
 
     def side_change(self, word):
-        """'white' or 'black', after a fresh set-up while take-backs across it are mended."""
+        """'white' or 'black'; the game record starts afresh."""
         lines = []
-        if self.avoid_known:
-            # A fresh game record in which neither king can be taken, the engine on no side.
-            fen = self.rng.choice(self.quiet)
-            lines += ["force", "setboard " + fen]
-            self.track_setboard(fen)
         if self.pos is not None:
             self.pos.white = word == "white"
             self.pos.ep = None
         lines.append(word)
+        self.history = []
+        self.record_empty = True
         return lines
 
     def take_back(self, count):
@@ -336,9 +297,8 @@ class Generator:
         if c < 28:
             if g.random() < 0.5:
                 fen = g.choice(CROWDED_FENS)
-                if not self.avoid_known:
-                    self.track_setboard(fen)
-                    return ["setboard " + fen, self.search_limit(), g.choice(["go", "hint"])]
+                self.track_setboard(fen)
+                return ["setboard " + fen, self.search_limit(), g.choice(["go", "hint"])]
             self.reset(Position())
             return ["new"]
         if c < 31:
@@ -392,7 +352,7 @@ class Generator:
             return [self.search_limit()]
         if c < 85:
             return [g.choice(["new", "force", "go", "undo", "remove", "white", "black", "setboard"])
-                    + " " + self.number()] if not self.avoid_known else ["force " + self.number()]
+                    + " " + self.number()]
         return [self.some_move()]
 
     def uci_command(self):
@@ -589,8 +549,6 @@ def main():
     parser.add_argument("--stream-lines", type=int, default=300, help="longest stream")
     parser.add_argument("--paced", type=float, default=0.1, help="share of paced streams")
     parser.add_argument("--out", default=os.path.join(REPO, "build/fuzz"))
-    parser.add_argument("--include-known", action="store_true",
-                        help="also generate the inputs of faults mended on other branches")
     parser.add_argument("--replay", help="run one saved stream and print its fault")
     parser.add_argument("--minimise", help="minimise one saved stream")
     parser.add_argument("--no-minimise", action="store_true")
@@ -613,14 +571,14 @@ def main():
 
     seed = args.seed if args.seed is not None else int(time.time())
     rng = random.Random(seed)
-    gen = Generator(rng, avoid_known=not args.include_known)
+    gen = Generator(rng)
     start = time.monotonic()
     streams = lines_run = 0
     faults = {}
     next_report = start + 60
     while lines_run < args.lines and time.monotonic() - start < args.time:
         if time.monotonic() > next_report:
-            next_report += 60
+            next_report = time.monotonic() + 60
             print("%d streams, %d lines in %.0f s, %d fault(s)" % (
                 streams, lines_run, time.monotonic() - start, len(faults)), flush=True)
         lines, ending = gen.stream(rng.randint(5, args.stream_lines))
