@@ -37,7 +37,7 @@ const Stream streams[] = {
     {"side change into a king capture", "xboard\nsetboard r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/"
      "Pp1P2PP/R2Q1RK1 w kq - 0 1\nblack\ngo\n", true, nullptr},
     {"set-up with the side not to move in check", "xboard\nsetboard 8/8/8/3kK3/8/8/8/8 w - -\nsd 1\n"
-     "go\n", true, "refusing a side to move that can take the king"},
+     "go\n", true, nullptr},
     // Crowded boards whose quiescence trees explode: the checks of clock and input hold.
     {"queens, shallow search", "xboard\nsetboard 1qqqkqqq/qqqq4/8/8/8/8/QQQQ4/1QQQKQQQ w - - 0 1\n"
      "sd 1\ngo\n", true, nullptr},
