@@ -83,3 +83,8 @@ unsigned input_pending() {
 
 // Whether a person types at a terminal rather than an interface writing to a pipe.
 bool input_is_terminal() { return isatty(0) != 0; }
+
+void reset_input() {
+    input_pos = input_len = 0;
+    input_ended = false;
+}
