@@ -36,3 +36,9 @@ if has xvfb-run && has xboard && has fairymax; then
 else
   echo "xboard, fairymax or xvfb-run not installed: match skipped"
 fi
+# The same through UCI, with polyglot between xboard and Corvane.
+if has xvfb-run && has xboard && has fairymax && has polyglot; then
+  tools/xboard_match.sh -u -n 4 -o build/match-uci -b build/corvane -tc 0:10 -mps 40
+else
+  echo "xboard, fairymax, polyglot or xvfb-run not installed: UCI match skipped"
+fi

@@ -87,12 +87,8 @@ protected:
         if (!hashtable) hash_resize(16);
         if (!ehash) ehash_resize(4);
         init_engine_tables();
-        // A pipe with nothing in it: the search sees no waiting input, whatever the
-        // test runner connected to standard input.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        dup2(fds[0], 0);
-        quiet_input_writer = fds[1];
+        quiet_input_writer = quiet_standard_input();
+        ASSERT_GE(quiet_input_writer, 0);
     }
     void SetUp() override {
         console_mode = 0;
@@ -566,7 +562,7 @@ TEST_F(SearchTest, NodeCounterWrapsAndStillChecksOnTime) {
     next_check = static_cast<int>(static_cast<uint32_t>(start) + CHECK_INTERVAL);
     search(8, -MATE, MATE, 0, OPT_NULL);
     EXPECT_EQ(stopped, 1);
-    // The first search node past the interval checks (quiescence nodes do not).
+    // The first node past the interval checks, whether of the main or the quiescence search.
     EXPECT_GT(counted_since(start, nodes), CHECK_INTERVAL);
     EXPECT_LT(counted_since(start, nodes), CHECK_INTERVAL + 100);
     unmove();

@@ -102,9 +102,8 @@ def read_fens(path, limit=None):
 class Generator:
     """Makes command streams; follows the game roughly to offer legal moves."""
 
-    def __init__(self, rng, crowded):
+    def __init__(self, rng):
         self.rng = rng
-        self.crowded = crowded
         self.uci = False
         self.fens = ODD_FENS + read_fens(os.path.join(REPO, "tests/data/positions.epd")) + \
             read_fens(os.path.join(REPO, "tests/data/perft.epd"))
@@ -140,15 +139,8 @@ class Generator:
         for colour, n in enumerate(kings):
             for _ in range(n):
                 cells[self.rng.randrange(64)] = "K" if colour else "k"
-        queens = {"q": 0, "Q": 0}
         for _ in range(self.rng.choice([0, 2, 5, 10, 20, 30, 34])):
             p = self.rng.choice("pnbrqPNBRQ")
-            if p in queens and not self.crowded:
-                # Many queens a side make the quiescence search explode before the first
-                # check of the clock and input; mended elsewhere.
-                queens[p] += 1
-                if queens[p] > 3:
-                    continue
             sq = self.rng.randrange(64)
             if cells[sq] is None:
                 cells[sq] = p
@@ -308,9 +300,8 @@ class Generator:
         if c < 28:
             if g.random() < 0.5:
                 fen = g.choice(CROWDED_FENS)
-                if self.crowded:
-                    self.track_setboard(fen)
-                    return ["setboard " + fen, self.search_limit(), g.choice(["go", "hint"])]
+                self.track_setboard(fen)
+                return ["setboard " + fen, self.search_limit(), g.choice(["go", "hint"])]
             self.reset(Position())
             return ["new"]
         if c < 31:
@@ -608,8 +599,6 @@ def main():
     parser.add_argument("--stream-lines", type=int, default=300, help="longest stream")
     parser.add_argument("--paced", type=float, default=0.1, help="share of paced streams")
     parser.add_argument("--out", default=os.path.join(REPO, "build/fuzz"))
-    parser.add_argument("--crowded", action="store_true",
-                        help="also set up crowded boards whose quiescence trees explode")
     parser.add_argument("--replay", help="run one saved stream and print its fault")
     parser.add_argument("--minimise", help="minimise one saved stream")
     parser.add_argument("--no-minimise", action="store_true")
@@ -632,7 +621,7 @@ def main():
 
     seed = args.seed if args.seed is not None else int(time.time())
     rng = random.Random(seed)
-    gen = Generator(rng, crowded=args.crowded)
+    gen = Generator(rng)
     start = time.monotonic()
     streams = lines_run = 0
     faults = {}

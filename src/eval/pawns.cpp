@@ -43,9 +43,9 @@ constexpr uint64_t LIGHT_SQUARES = 0xAA55AA55AA55AA55ULL;
 template <int C>
 void summarise(EvalState& st, bool pawns_known) {
     SideEval& own = st.side[C];
-    const uint64_t bishops = piece_bb[BBISHOP | C];
-    own.bishops[1] = __builtin_popcountll(bishops & LIGHT_SQUARES);
-    own.bishops[0] = __builtin_popcountll(bishops) - own.bishops[1];
+    // Counted bit by bit: there are seldom more than two, and no popcount instruction
+    // is assumed.
+    for (uint64_t b = piece_bb[BBISHOP | C]; b; b &= b - 1) own.bishops[(LIGHT_SQUARES >> __builtin_ctzll(b)) & 1]++;
     for (uint64_t b = piece_bb[BROOK | C]; b; b &= b - 1) {
         int cell = sq64_to_cell(__builtin_ctzll(b));
         int r = rel_rank<C>(cell);

@@ -29,6 +29,8 @@ constexpr int CANDIDATE = MATE;
 constexpr int NO_CANDIDATE = -MATE;
 constexpr int MARK_SCORE_MARGIN = 10;     // a mark's score counts from this size on
 constexpr int PICK_CHANCE = 3276;         // out of RANDOM_MAX + 1: about one in ten per visit
+// The candidate list: a short move text and its mark's score for every root move.
+constexpr int CANDIDATE_LIST_SIZE = MAX_PLY_MOVES * (SHORT_MOVE_SIZE + 16);
 
 struct Candidate {
     uint32_t move;
@@ -43,7 +45,7 @@ char line_char(const char* line, int len, int i) { return i < len ? line[i] : ' 
 // Reports a book move that the position does not have; a person at a terminal
 // gets a pause to read it, an interface must not lose its next command to it.
 void report_bad_move(const char* text) {
-    printf("Bad move in book: %c%c%c%c\n", text[0], text[1], text[2], text[3]);
+    message("Bad move in book: %c%c%c%c\n", text[0], text[1], text[2], text[3]);
     show_board();
     show_moves();
     printf("\n");
@@ -98,7 +100,7 @@ bool mark_suits_mover(int mark_score, int mover) {
 void load_book() {
     FILE* f = fopen(BOOK_FILE, "r");
     if (!f) {
-        printf("Cannot open book.txt \n");
+        message("Cannot open book.txt \n");
         return;
     }
     char line[BOOK_LINE_SIZE];
@@ -113,7 +115,8 @@ void load_book() {
 // Lists the root moves that lead to book positions and picks one of them at random.
 bool book_choice() {
     sort_moves();
-    printf("( ");
+    char list[CANDIDATE_LIST_SIZE];
+    int len = std::snprintf(list, sizeof list, "( ");
     Move* first = listend[ply - 1];
     int count = static_cast<int>(listend[ply] - first);
     bool found = false;
@@ -130,13 +133,14 @@ bool book_choice() {
             }
             int score = e->score;
             unmove();
-            print_move_short(m);
-            printf("=%d ", score);
+            char text[SHORT_MOVE_SIZE];
+            format_move_short(m, text);
+            len += std::snprintf(list + len, sizeof list - len, "%s=%d ", text, score);
             domove(m);
         }
         unmove();
     }
-    printf(")\n");
+    message("%s)\n", list);
     fflush(stdout);
     best_move = 0;
     if (!found) return false;

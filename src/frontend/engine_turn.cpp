@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int BOOK_PLIES = 24;          // the book is consulted before this many half-moves
 constexpr int CLOCK_MARGIN = 100;       // ms kept back from both clocks for the transfer
 constexpr int FLAT_MOVES_LEFT = 25;     // moves planned ahead without a move-count control
 constexpr int SCORE_PER_MOVE = 25;      // every 25 cp of advantage plans one move fewer
@@ -89,16 +88,16 @@ void play_best_move() {
 
 }  // namespace
 
-// Deducts 100 ms from both clocks and plans the time of the move after h half-moves.
-TimeBudget time_budget(int h) {
+// Deducts 100 ms from both clocks and plans the time of a move with `moves_left`
+// moves to go in the current control, 0 when there is no move-count control.
+TimeBudget clock_budget(int moves_left) {
     mytime = mytime > CLOCK_MARGIN ? mytime - CLOCK_MARGIN : 0;
     optime = optime > CLOCK_MARGIN ? optime - CLOCK_MARGIN : 0;
     // 64-bit arithmetic: huge clocks and increments must not overflow the sums.
     const long long my = mytime, op = optime;
     long long g, maxtime;
-    if (mps > 0) {
-        int moves_done = (h + start_parity) / 2;
-        g = mps - moves_done % mps;
+    if (moves_left > 0) {
+        g = moves_left;
         maxtime = (my - op) / 3 + my / g;
     } else {
         int saved = abs(score_history[0]) / SCORE_PER_MOVE;
@@ -111,6 +110,11 @@ TimeBudget time_budget(int h) {
     long long reserve = g * maxtime / RESERVE_DIVISOR;
     if (maxtime + reserve > my || reserve < MIN_RESERVE) reserve = 0;
     return {static_cast<int>(maxtime), static_cast<int>(reserve)};
+}
+
+// Plans the time of the move after h half-moves under the clocks and the "level" control.
+TimeBudget time_budget(int h) {
+    return clock_budget(mps > 0 ? mps - ((h + start_parity) / 2) % mps : 0);
 }
 
 // Whether the engine is lost now and was on its last two turns, the opponent not short of time.

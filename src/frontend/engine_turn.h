@@ -8,7 +8,10 @@ struct TimeBudget {
 
 // Plays the engine's move, or claims the draw or announces the result that ends the game.
 void engine_turn();
-// Deducts 100 ms from both clocks and returns the budget for the move after h half-moves.
+// Deducts 100 ms from both clocks and returns the budget for a move with
+// `moves_left` moves to go in the control (0: none).
+TimeBudget clock_budget(int moves_left);
+// The same for the move after h half-moves under the "level" control.
 TimeBudget time_budget(int h);
 // Whether the engine gives up after a search that returned score.
 bool resign_due(int score);

@@ -15,6 +15,7 @@
 #include "frontend/runsuite.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
+#include "frontend/uci.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "position/domove.h"
@@ -77,17 +78,6 @@ bool read_number(const char* pattern, long long& v) { return std::sscanf(line_bu
 void print_flushed(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
-}
-
-// Sets the initial position and a new game: book, scores, offers, sides.
-void new_game() {
-    setup_position(initial_fen);
-    load_book();
-    std::memset(score_history, 0, sizeof score_history);
-    draw_offers = 0;
-    engine_side = BLACK;
-    start_parity = 0;
-    if (console_mode) show_board();
 }
 
 // Hands the move to `side` for "white" or "black"; false when that would leave the
@@ -313,6 +303,17 @@ void start_loop() {
 
 }  // namespace
 
+// Sets the initial position and a new game: book, scores, offers, sides.
+void new_game() {
+    setup_position(initial_fen);
+    load_book();
+    std::memset(score_history, 0, sizeof score_history);
+    draw_offers = 0;
+    engine_side = BLACK;
+    start_parity = 0;
+    if (console_mode) show_board();
+}
+
 // After a change of the game position: ply 1, the check bit, the root list.
 void refresh_root() {
     ply = 1;
@@ -324,6 +325,7 @@ void refresh_root() {
 void command_loop() {
     start_loop();
     leave_loop = false;
+    bool first_command = true;
     while (!leave_loop) {
         if (engine_side == NO_SIDE) {
             selfplay = 0;
@@ -346,6 +348,12 @@ void command_loop() {
         std::fflush(stdout);
         if (!read_line(line_buffer, LINE_BUFFER_SIZE)) return;
         if (std::sscanf(line_buffer, "%255s", word) != 1) continue;
+        // An interface that opens with "uci" speaks UCI for the rest of the session.
+        if (first_command && std::strcmp(word, "uci") == 0) {
+            uci_loop();
+            return;
+        }
+        first_command = false;
         dispatch();
         ASSERT_POSITION();
         // In analyze mode the engine plays neither side and searches on after every line.

@@ -19,5 +19,7 @@ extern int draw_offers;
 extern int start_parity;
 
 void command_loop();
+// Sets the initial position and starts a new game, as "new" does.
+void new_game();
 // After a change of the game position: ply 1, the check bit, the root list.
 void refresh_root();

@@ -12,6 +12,7 @@
 #include "position/fen.h"
 #include "position/movetext.h"
 #include "position/position.h"
+#include "search/interrupt.h"
 #include "search/search.h"
 
 // Suites live beside the engine's working folder.
@@ -93,7 +94,8 @@ void runsuite(const char* name, int maxtime, int depth) {
         if (depth >= 2) {
             score = judge_search(maxtime, depth, expected, avoid);
         } else if (depth == 1) {
-            stopped = 0;  // think clears it itself; an interrupted search may have left it set
+            // The suite's time per position holds for the quiescence search alone too.
+            arm_interrupt(get_ms(), maxtime);
             score = qsearch(-MATE, MATE);
         } else {
             score = evaluate();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "eval/ehash.h"
+#include "platform/platform.h"
 #include "search/tt.h"
 
 // Sizes accepted for either table, in megabytes.
@@ -18,14 +19,14 @@ constexpr long long UNSET_EHASH_SIZE = 1048576;
 // Replaces a table by one of `megabytes`, or says why not.
 bool resize_table(HashTable table, long long megabytes) {
     if (megabytes < MIN_TABLE_MB || megabytes > MAX_TABLE_MB) {
-        std::printf("Please choose value between 1 & 1024\n");
+        message("Please choose value between 1 & 1024\n");
         return false;
     }
     int mb = static_cast<int>(megabytes);
     bool ok = table == TRANSPOSITION_TABLE ? hash_resize(mb) : ehash_resize(mb);
     if (!ok)
-        std::printf("Cannot allocate %s of %d MB\n",
-                    table == TRANSPOSITION_TABLE ? "hash table" : "evaluation hash", mb);
+        message("Cannot allocate %s of %d MB\n",
+                table == TRANSPOSITION_TABLE ? "hash table" : "evaluation hash", mb);
     return ok;
 }
 

@@ -29,6 +29,14 @@ int incheck(int k);
 // cells between. 0 in double check, where only the king can move.
 uint64_t evasion_targets(int k);
 
+// Whether code is a piece of that colour that moves along the line of step.
+inline bool slides_along(int code, int colour, int step) {
+    if ((code & 1) != colour) return false;
+    const int kind = code & 14;
+    const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
+    return kind == BQUEEN || (kind == BBISHOP && diagonal) || (kind == BROOK && !diagonal);
+}
+
 // Whether the move just made leaves the mover's king attacked, for a node not in
 // check: a king move onto an attacked cell, or a piece leaving the line between its
 // king and an enemy slider.
@@ -41,9 +49,5 @@ inline bool leaves_king_attacked(const Move& m) {
     if (step == 0) return false;
     int c = k + step;
     while (board[c] == EMPTY) c += step;
-    const int code = board[c];
-    if ((code & 7) == 0 || (code & 1) == me) return false;
-    const int kind = code & 14;
-    const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
-    return kind == BQUEEN || (kind == BBISHOP && diagonal) || (kind == BROOK && !diagonal);
+    return slides_along(board[c], me ^ 1, step);
 }

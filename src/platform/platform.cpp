@@ -1,5 +1,5 @@
 // The Linux platform layer: monotonic clock, buffered reader on file descriptor 0,
-// non-blocking input test.
+// non-blocking input test, message lines.
 #include "platform/platform.h"
 
 #include <poll.h>
@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 
 namespace {
 
@@ -18,6 +20,8 @@ int input_len;       // bytes held in input_bytes
 bool input_ended;    // read(2) reported end of input or an error
 
 long long clock_origin = -1;
+
+const char* message_prefix = "";
 
 long long monotonic_ms() {
     timespec ts;
@@ -87,4 +91,16 @@ bool input_is_terminal() { return isatty(0) != 0; }
 void reset_input() {
     input_pos = input_len = 0;
     input_ended = false;
+}
+
+// Chooses what goes before every message line from now on.
+void set_message_prefix(const char* prefix) { message_prefix = prefix; }
+
+// Prints the prefix and the formatted text.
+void message(const char* format, ...) {
+    std::fputs(message_prefix, stdout);
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
 }

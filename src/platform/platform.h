@@ -1,5 +1,5 @@
-// The Linux platform layer: a monotonic clock, a line reader on standard input
-// and a non-blocking test for waiting input.
+// The Linux platform layer: a monotonic clock, a line reader on standard input,
+// a non-blocking test for waiting input and the message lines on standard output.
 #pragma once
 
 constexpr int LINE_BUFFER_SIZE = 256;
@@ -21,3 +21,10 @@ bool input_is_terminal();
 // Drops buffered input and a seen end of input, for a new standard input (the
 // in-process fuzz target gives every run its own).
 void reset_input();
+
+// Message lines are text for the person or the interface that answers no protocol
+// command (set-up errors, the book's remarks). They print as they stand, or after
+// the prefix that the protocol in use puts before such text.
+void set_message_prefix(const char* prefix);
+// Prints one message line: the prefix, then the printf-style text with its newline.
+void message(const char* format, ...) __attribute__((format(printf, 1, 2)));

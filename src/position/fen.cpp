@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "position/position.h"
 #include "position/position_ok.h"
 
@@ -74,32 +75,32 @@ bool read_fen(const char* text, FenImage& img) {
                 row++;
                 file = 0;
                 if (row > 7) {
-                    std::printf("error in fen: more than 8 ranks\n");
+                    message("error in fen: more than 8 ranks\n");
                     return false;
                 }
             } else if (c >= '1' && c <= '8') {
                 file += c - '0';
                 if (file > 8) {
-                    std::printf("error in fen: more than 8 squares in a rank\n");
+                    message("error in fen: more than 8 squares in a rank\n");
                     return false;
                 }
             } else {
                 int code = code_of_letter(c);
                 if (code < 0) {
-                    std::printf("error in fen: bad character '%c'\n", c);
+                    message("error in fen: bad character '%c'\n", c);
                     return false;
                 }
                 if (file > 7) {
-                    std::printf("error in fen: more than 8 squares in a rank\n");
+                    message("error in fen: more than 8 squares in a rank\n");
                     return false;
                 }
                 if ((code & 14) == BPAWN && (row == 0 || row == 7)) {
-                    std::printf("error in fen: pawn on the first or last rank\n");
+                    message("error in fen: pawn on the first or last rank\n");
                     return false;
                 }
                 if ((code & 14) == BKING) kings[code & 1]++;
                 else if (++pieces[code & 1] > 15) {
-                    std::printf("error in fen: more than 15 pieces besides the king\n");
+                    message("error in fen: more than 15 pieces besides the king\n");
                     return false;
                 }
                 img.cells[8 * row + file++] = code;
@@ -109,7 +110,7 @@ bool read_fen(const char* text, FenImage& img) {
             if (c == 'w') img.side = WHITE;
             else if (c == 'b') img.side = BLACK;
             else {
-                std::printf("error in fen: no stm\n");
+                message("error in fen: no stm\n");
                 return false;
             }
             break;
@@ -120,7 +121,7 @@ bool read_fen(const char* text, FenImage& img) {
             else if (c == 'k') img.rights |= CASTLE_BK;
             else if (c == 'q') img.rights |= CASTLE_BQ;
             else {
-                std::printf("error in fen: castle rights\n");
+                message("error in fen: castle rights\n");
                 return false;
             }
             break;
@@ -129,7 +130,7 @@ bool read_fen(const char* text, FenImage& img) {
             else if (c >= '1' && c <= '8' && img.ep_cell) img.ep_cell -= 16 * (c - '1');
             else if (c == '-') img.ep_cell = 0;
             else {
-                std::printf("error in fen: ep sq\n");
+                message("error in fen: ep sq\n");
                 return false;
             }
             break;
@@ -138,7 +139,7 @@ bool read_fen(const char* text, FenImage& img) {
         }
     }
     if (kings[WHITE] != 1 || kings[BLACK] != 1) {
-        std::printf("error in fen: each side needs exactly one king\n");
+        message("error in fen: each side needs exactly one king\n");
         return false;
     }
     return true;
@@ -171,7 +172,7 @@ bool fen_playable(const char* text) {
     FenImage img;
     if (!read_fen(text, img)) return false;
     if (!image_king_attacked(img, img.side ^ 1)) return true;
-    std::printf("error in fen: the side not to move is in check\n");
+    message("error in fen: the side not to move is in check\n");
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "movegen/genc.h"
 #include "position/domove.h"
 #include "search/draw.h"
+#include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/selectivity.h"
@@ -18,23 +19,28 @@ constexpr int DELTA_MIN_MARGIN_WITH_PAWNS = 125;
 // A queen this close to the enemy king may threaten it; its captures are kept.
 constexpr int QUEEN_THREAT_DISTANCE = 3;
 
-// Whether the capture just made cannot lift the stand-pat score e to alpha, even with
-// a margin, and has nothing else to it (a promotion, a threat to the king, an ending).
+// Whether the capture, not yet made, cannot lift the stand-pat score e to alpha, even
+// with a margin, and has nothing else to it (a promotion, a threat to the king, an
+// ending). Counts and material are those after the capture, so the move need not be
+// made to be skipped.
 static bool delta_skips(const Move& m, int e, int alpha, int beta) {
-    const int gone = (undo_top - 1)->captured;  // 0 for en passant
-    const int s = stm;                           // the side now to move
+    const int s = stm ^ 1;  // the side to move after the capture
+    // The piece taken, and the one valued: en passant values its pawn at nothing.
+    const int taken = m.type == MT_EN_PASSANT ? BPAWN + s : board[m.to];
+    const int gone = m.type == MT_EN_PASSANT ? EMPTY : taken;
     if ((gone & 14) == BQUEEN || m.type == MT_PROMOTION) return false;
-    if (piececount[BPAWN + (s ^ 1)] != 0 && material[s] == 0) return false;
-    // A pawn of s about to promote was taken.
+    const int material_left = material[s] - (taken != EMPTY ? material_units[taken] : 0);
+    if (piececount[BPAWN + (s ^ 1)] != 0 && material_left == 0) return false;
+    // A pawn of s about to promote is taken.
     if (gone == BPAWN + s && rank_of(m.to) == (s == WHITE ? 7 : 2)) return false;
     const int kind = m.piece & 14;
     if (kind == BQUEEN && distance[m.to - kingsq[s]] < QUEEN_THREAT_DISTANCE) return false;
     if (kind == BKING || pawn_to_seventh(m)) return false;
-    if (alpha < 0 && insufficient_material()) return false;
+    if (alpha < 0 && insufficient_material_without(taken)) return false;
     if (alpha >= MATE_THRESHOLD || beta <= -MATE_THRESHOLD) return false;
-    int margin = DELTA_MATERIAL_FACTOR * (material[WHITE] + material[BLACK]);
-    if (piececount[WPAWN] + piececount[BPAWN] > 0 && margin < DELTA_MIN_MARGIN_WITH_PAWNS)
-        margin = DELTA_MIN_MARGIN_WITH_PAWNS;
+    int margin = DELTA_MATERIAL_FACTOR * (material_left + material[s ^ 1]);
+    const int pawns = piececount[WPAWN] + piececount[BPAWN] - ((taken & 14) == BPAWN);
+    if (pawns > 0 && margin < DELTA_MIN_MARGIN_WITH_PAWNS) margin = DELTA_MIN_MARGIN_WITH_PAWNS;
     return e + piece_value[gone] + margin <= alpha;
 }
 
@@ -44,6 +50,11 @@ int qsearch(int alpha, int beta) {
     count_up(nodes);
     pvlen[ply] = ply;
     if (ply > stats.qsearch_maxply) stats.qsearch_maxply = ply;
+    // Time and input, as in the main search: a capture tree alone can be huge.
+    if (counted_since(next_check, nodes) > 0) {
+        check_interrupt();
+        if (stopped) return 0;
+    }
     // Step 2. Ply limit.
     if (ply > LAST_SEARCH_PLY) return beta;
     // Step 3. Stand pat.
@@ -62,13 +73,12 @@ int qsearch(int alpha, int beta) {
     for (Move* m = first; m < listend[ply]; m++) ehash_prefetch(key_after(*m));
     for (Move* m = first; m < listend[ply]; m++) {
         pick_best(m);
-        domove(*m);
-        undo_top->flags = 0;
         if (delta_skips(*m, e, alpha, beta)) {
             count_up(stats.delta_prunes);
-            unmove();
             continue;
         }
+        domove(*m);
+        undo_top->flags = 0;
         count_up(stats.qnodes);
         int v = -qsearch(-beta, -alpha);
         unmove();

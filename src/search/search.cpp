@@ -76,6 +76,84 @@ static bool gives_check(const Move& m) {
     return related && incheck(stm);
 }
 
+// The statistics of a move skipped by the futility rule.
+static void count_futility_prune(int depth) {
+    if (depth == 1) count_up(stats.fut);
+    else if (depth == 2) count_up(stats.xfu);
+    else count_up(stats.raz);
+}
+
+// For a quiet move of a piece other than the king, not yet made: whether it would
+// leave its king attacked, by leaving the line between the king and an enemy slider.
+static bool exposes_king(const Move& m) {
+    const int k = kingsq[stm];
+    const int step = ray_step[k - m.from];
+    if (step == 0) return false;
+    int c = k + step;
+    for (;; c += step) {
+        if (c == m.to) return false;
+        if (c != m.from && board[c] != EMPTY) break;
+    }
+    return slides_along(board[c], stm ^ 1, step);
+}
+
+// For a quiet move of a piece other than the king, not yet made, in a position where
+// the enemy king is not attacked: whether it would give check, from its new cell or by
+// uncovering a line through its old one.
+static bool would_check(const Move& m) {
+    const int me = stm, king = kingsq[me ^ 1];
+    const int from = m.from, to = m.to;
+    switch (m.piece & 14) {
+    case BPAWN: {
+        const int forward = me == WHITE ? -16 : 16;
+        if (king == to + forward - 1 || king == to + forward + 1) return true;
+        break;
+    }
+    case BKNIGHT:
+        if (attack_masks.knight[cell_to_sq64(to)] & cell_bit(king)) return true;
+        break;
+    default: {
+        const int step = ray_step[king - to];
+        if (step != 0 && slides_along(m.piece, me, step)) {
+            int c = king + step;
+            while (c != to && (c == from || board[c] == EMPTY)) c += step;
+            if (c == to) return true;
+        }
+        break;
+    }
+    }
+    const int step = ray_step[king - from];
+    if (step == 0) return false;
+    for (int c = king + step; c != from; c += step)
+        if (c == to || board[c] != EMPTY) return false;
+    int c = from + step;
+    for (;; c += step) {
+        if (c == to) return false;
+        if (board[c] != EMPTY) break;
+    }
+    return slides_along(board[c], me, step);
+}
+
+// Whether the move, not yet made, would be skipped by the futility rule once made: a
+// quiet move that is legal, neither draws nor checks, stays within the fifty-move
+// limit and is futile. Deciding it first spares making and unmaking the move. Whether
+// the enemy king is attacked already (an illegal set-up) is found once per node.
+static bool futile_unmade(const Move& m, int depth, int stage, int alpha, int beta, int nodetype,
+                          int futility, int& enemy_attacked) {
+    if (m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) return false;
+    if (!futility_prunes(m, depth, stage, 0, alpha, beta, nodetype, false, futility, stm)) return false;
+    if (enemy_attacked < 0) enemy_attacked = incheck(stm ^ 1);
+    if (enemy_attacked || exposes_king(m) || would_check(m)) return false;
+    const int clock = (m.piece & 14) == BPAWN ? 0 : fifty + 1;
+    if (clock > FIFTY_MOVE_LIMIT) return false;
+    if (clock > REPETITION_MIN_FIFTY) {
+        const uint64_t key = key_after(m);
+        if (ply + 1 > REPETITION_ONCE_MIN_PLY && repetitions_after(key, clock, 1) >= 1) return false;
+        if (clock > REPETITION_TWICE_MIN_FIFTY && repetitions_after(key, clock, 2) >= 2) return false;
+    }
+    return !insufficient_material();
+}
+
 // Whether the position just reached is a draw by repetition or by material.
 static bool drawn_after_move() {
     if (fifty > REPETITION_MIN_FIFTY) {
@@ -103,6 +181,8 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
             *m = *--end;
             continue;
         }
+        // The child's entry is probed below: start loading it before the move is made.
+        if (prefer) hash_prefetch(key_after(*m));
         domove(*m);
         if (incheck(me)) {
             unmove();
@@ -254,6 +334,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     Picker picker;
     picker_init(picker, evasion, hash_move, in_check || deepening);
     int best = -MATE, bound = BOUND_UPPER, handled = 0, futility = -MATE;
+    int enemy_attacked = -1;  // not known yet
     uint32_t best_m = 0;
     for (;;) {
         int stage;
@@ -276,71 +357,80 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         if (stage == PICK_FIRST_QUIET) futility = futility_value(depth, nodetype, beta, in_check);
         const Move m = *slot;
         const uint32_t mw = move_word(m);
-
-        // Step 11.1 and 11.2. Make the move; the evasion list is legal already.
-        domove(m);
-        // The child probes the table first thing, or as a quiescence search evaluates:
-        // start the memory access early.
-        if (depth > 1) hash_prefetch(hashkey);
-        else ehash_prefetch(hashkey);
-        assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
-        if (!in_check && leaves_king_attacked(m)) {
-            unmove();
-            continue;
-        }
         int ext = 0, red = 0, v = 0;
-        bool search_it = false;
-        // Step 11.3. Draws score 0 unsearched and are never extended again.
-        if (drawn_after_move()) {
-            count_up(nodes);
-            ext = 1;
-            pvlen[ply] = ply;
+
+        // Step 11.1. A quiet move the futility rule drops is dropped unmade, with what
+        // steps 11.2 to 11.6 would have recorded.
+        if (stage >= PICK_FIRST_QUIET && !in_check &&
+            futile_unmade(m, depth, stage, alpha, beta, nodetype, futility, enemy_attacked)) {
+            if (history_reduces(m, depth, stage, 0, alpha, beta, in_check)) count_up(stats.his);
+            v = futility;
+            pvlen[ply + 1] = ply + 1;
+            count_futility_prune(depth);
         } else {
-            // Step 11.4. Check test.
-            const bool check = gives_check(m);
-            assert(check == (incheck(stm) != 0));
-            undo_top->flags = check ? FLAG_IN_CHECK : 0;
-            // Step 11.5. Fifty-move rule, unless the move may mate.
-            if (fifty > FIFTY_MOVE_LIMIT && !check) {
+            // Step 11.2. Make the move; the evasion list is legal already. The child
+            // probes the table first thing, or as a quiescence search evaluates: start
+            // the memory access before the move is made.
+            const uint64_t child_key = key_after(m);
+            if (depth > 1) hash_prefetch(child_key);
+            else ehash_prefetch(child_key);
+            domove(m);
+            assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
+            if (!in_check && leaves_king_attacked(m)) {
+                unmove();
+                continue;
+            }
+            bool search_it = false;
+            // Step 11.3. Draws score 0 unsearched and are never extended again.
+            if (drawn_after_move()) {
                 count_up(nodes);
                 ext = 1;
                 pvlen[ply] = ply;
             } else {
-                // Step 11.6. Extension, reduction, futility.
-                if (check) {
+                // Step 11.4. Check test.
+                const bool check = gives_check(m);
+                assert(check == (incheck(stm) != 0));
+                undo_top->flags = check ? FLAG_IN_CHECK : 0;
+                // Step 11.5. Fifty-move rule, unless the move may mate.
+                if (fifty > FIFTY_MOVE_LIMIT && !check) {
+                    count_up(nodes);
                     ext = 1;
-                    count_up(stats.chk);
-                }
-                if (history_reduces(m, depth, stage, ext, alpha, beta, in_check)) {
-                    red = 1;
-                    count_up(stats.his);
-                }
-                if (futility_prunes(m, depth, stage, ext, alpha, beta, nodetype, in_check, futility)) {
-                    v = futility;
                     pvlen[ply] = ply;
-                    if (depth == 1) count_up(stats.fut);
-                    else if (depth == 2) count_up(stats.xfu);
-                    else count_up(stats.raz);
                 } else {
-                    search_it = true;
+                    // Step 11.6. Extension, reduction, futility.
+                    if (check) {
+                        ext = 1;
+                        count_up(stats.chk);
+                    }
+                    if (history_reduces(m, depth, stage, ext, alpha, beta, in_check)) {
+                        red = 1;
+                        count_up(stats.his);
+                    }
+                    if (futility_prunes(m, depth, stage, ext, alpha, beta, nodetype, in_check, futility, stm ^ 1)) {
+                        v = futility;
+                        pvlen[ply] = ply;
+                        count_futility_prune(depth);
+                    } else {
+                        search_it = true;
+                    }
                 }
             }
-        }
-        // Step 11.7 and 11.8. Search, unmake; a move that raises alpha at a node under
-        // a mate threat or with a single reply is searched once more, one ply deeper.
-        for (;;) {
-            if (search_it) v = search_move(depth, ext, red, alpha, beta, nodetype, handled == 0);
-            unmove();
-            if (stopped) return 0;
-            if (!search_it || ext != 0 || v <= best || v <= alpha || v > MATE_THRESHOLD ||
-                !((nodeflags & NF_MATE_THREAT) || single_reply))
-                break;
-            if (nodeflags & NF_MATE_THREAT) count_up(stats.mat);
-            if (single_reply) count_up(stats.one_rep);
-            count_up(stats.res);
-            ext = 1;
-            domove(m);
-            undo_top->flags = 0;
+            // Step 11.7 and 11.8. Search, unmake; a move that raises alpha at a node under
+            // a mate threat or with a single reply is searched once more, one ply deeper.
+            for (;;) {
+                if (search_it) v = search_move(depth, ext, red, alpha, beta, nodetype, handled == 0);
+                unmove();
+                if (stopped) return 0;
+                if (!search_it || ext != 0 || v <= best || v <= alpha || v > MATE_THRESHOLD ||
+                    !((nodeflags & NF_MATE_THREAT) || single_reply))
+                    break;
+                if (nodeflags & NF_MATE_THREAT) count_up(stats.mat);
+                if (single_reply) count_up(stats.one_rep);
+                count_up(stats.res);
+                ext = 1;
+                domove(m);
+                undo_top->flags = 0;
+            }
         }
         // Step 11.9. Results.
         if (v > best) {

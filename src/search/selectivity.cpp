@@ -138,14 +138,13 @@ bool history_reduces(const Move& m, int depth, int stage, int ext, int alpha, in
 
 // Whether a quiet move near the leaves cannot raise alpha and is skipped.
 bool futility_prunes(const Move& m, int depth, int stage, int ext, int alpha, int beta, int nodetype,
-                     bool in_check, int futility) {
+                     bool in_check, int futility, int mover) {
     if (depth > FUTILITY_MAX_DEPTH || stage < PICK_FIRST_QUIET || ext != 0 || alpha >= MATE_THRESHOLD ||
         nodetype == 0 || beta <= -MATE_THRESHOLD || in_check)
         return false;
-    // The move is made: the mover is the side not to move now.
-    if (material[stm ^ 1] <= 0 || futility > alpha) return false;
+    if (material[mover] <= 0 || futility > alpha) return false;
     const int kind = m.piece & 14;
     if (kind == BKING || pawn_to_seventh(m)) return false;
-    if (kind == BQUEEN && distance[m.to - kingsq[stm]] < QUEEN_THREAT_DISTANCE) return false;
+    if (kind == BQUEEN && distance[m.to - kingsq[mover ^ 1]] < QUEEN_THREAT_DISTANCE) return false;
     return true;
 }

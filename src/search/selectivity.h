@@ -24,6 +24,7 @@ bool null_move_cuts(int depth, int beta, int& nodeflags, int& result);
 
 // Whether a late quiet move is searched one ply less.
 bool history_reduces(const Move& m, int depth, int stage, int ext, int alpha, int beta, bool in_check);
-// Whether a quiet move at the last three plies is skipped with the futility value.
+// Whether a quiet move of colour `mover` at the last three plies is skipped with the
+// futility value; made or not yet made, as the mover tells.
 bool futility_prunes(const Move& m, int depth, int stage, int ext, int alpha, int beta, int nodetype,
-                     bool in_check, int futility);
+                     bool in_check, int futility, int mover);

@@ -9,6 +9,7 @@
 #include "position/domove.h"
 #include "position/movetext.h"
 #include "search/draw.h"
+#include "search/info.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -26,6 +27,8 @@ constexpr int SHORT_TIME_FIRST_DEPTH = 2;
 constexpr int HASH_MOVE_SCORE = 9000000;
 constexpr int BEST_MOVE_SCORE = 10000000;
 constexpr int FAIL_LOW_MOVE_SCORE = 100000000;
+// Below every quiescence score: a root move the stopped filter did not score.
+constexpr int UNSCORED = -2 * MATE;
 // A score within this of the trend of the last scores is stable.
 constexpr int STABLE_BAND = 15;
 // A threefold repetition at the root needs this many reversible half-moves.
@@ -78,7 +81,8 @@ int material_on_board() {
 bool stable(int x) { return score_trend(x) / STABLE_BAND == 0; }
 
 // Keeps the legal root moves, each scored by a quiescence search of its reply;
-// returns their number.
+// returns their number. Once the clock or the input has stopped the scoring, the
+// moves left are only tested for legality and sort after the scored ones.
 int filter_root() {
     Move* m = listend[0];
     Move* end = listend[1];
@@ -90,7 +94,8 @@ int filter_root() {
             *m = *--end;
             continue;
         }
-        m->score = -qsearch(-MATE, MATE);
+        const int v = stopped ? 0 : -qsearch(-MATE, MATE);
+        m->score = stopped ? UNSCORED : v;
         unmove();
         m++;
     }
@@ -122,24 +127,50 @@ void seed_from_hash(Think& t) {
 // Prints the thinking line of a new best root move, writes the line into the hash
 // table and notes whether it ends in a capture sequence.
 void print_thinking_line(Think& t, int v) {
-    std::printf("%2d %5d %6d %8d ", idepth, v, t.elapsed / 10, nodes);
+    const bool xboard = think_form == THINK_XBOARD, uci = think_form == THINK_UCI;
+    if (xboard) std::printf("%2d %5d %6d %8d ", idepth, v, t.elapsed / 10, nodes);
+    if (uci) {
+        print_info(v, "", t.elapsed);
+        std::printf(" pv");
+    }
     const int at_root = material_on_board();
     int made = 0;
     for (int k = 1; k < pvlen[1]; k++) {
         const Move m = word_to_move(pv[1][k - 1]);
         if (!valid_move(m)) break;
-        print_move_short(m);
+        if (xboard) print_move_short(m);
+        if (uci) print_info_move(pv[1][k - 1]);
         hash_put_move(pv[1][k - 1]);
         domove(m);
         made++;
+        if (!xboard) continue;
         std::printf(incheck(stm) ? "+ " : " ");
         if (console_mode && k % PV_MOVES_PER_LINE == 0) std::printf("\n                         ");
     }
-    std::printf("     \n");
-    std::fflush(stdout);
+    if (think_form != THINK_QUIET) {
+        std::printf(xboard ? "     \n" : "\n");
+        std::fflush(stdout);
+    }
     const int at_end = material_on_board();
     while (made-- > 0) unmove();
     t.capture_line = at_end < at_root;
+}
+
+// The line of an iteration that failed low or high: xboard's "---" or "+++" with the
+// last score, or an info line with the bound the iteration found.
+void print_window_line(const Think& t, bool high, int bound) {
+    if (think_form == THINK_XBOARD) {
+        std::printf(high ? "%2d %5d %6d %8d +++             \n" : "%2d %5d %6d %8d ---             \n", idepth,
+                    t.last, t.elapsed / 10, nodes);
+    } else if (think_form == THINK_UCI) {
+        print_info(bound, high ? "lowerbound" : "upperbound", t.elapsed);
+        if (high) {
+            std::printf(" pv");
+            print_info_move(pv[1][0]);
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 // One iteration over the root moves at idepth inside the root window; returns the
@@ -250,12 +281,6 @@ void widen_after_fail_high(const Think& t, int a) {
         root_beta = t.last + WIDENED < MATE ? t.last + WIDENED : MATE;
 }
 
-// A clock time plus an offset, as the unsigned deadline; never below 0.
-uint64_t clock_plus(int64_t base, int64_t offset) {
-    const int64_t d = base + offset;
-    return d < 0 ? 0 : static_cast<uint64_t>(d);
-}
-
 }  // namespace
 
 // How far x lies from the weighted trend of the last four root scores.
@@ -273,15 +298,19 @@ int think(int maxtime, int reserve, int maxdepth) {
     t.start = get_ms();
     t.ebf_sum = static_cast<uint64_t>(START_EBF);
     t.ebf_count = 1;
-    // A flag left from an interrupted search would cut the root's quiescence scores short.
-    stopped = 0;
     ply = 1;
     if (maxdepth > MAX_ITERATION_DEPTH) maxdepth = MAX_ITERATION_DEPTH;
 
     root_move = 0;
     root_move_number = 0;
+    // The filter's quiescence searches look at the clock and the input like the
+    // iterations; its nodes are counted before the reset below, so the counts
+    // reported for the iterations do not include them.
+    arm_interrupt(t.start, maxtime);
     t.legal = filter_root();
     root_move_count = t.legal;
+    // Stopped there, the first move of the ordering is played without an iteration.
+    if (stopped) maxdepth = 0;
     if (t.legal == 0) {
         best_move = 0;
         pv[1][0] = 0;
@@ -298,9 +327,10 @@ int think(int maxtime, int reserve, int maxdepth) {
     best_move = move_word(*listend[0]);
     pv[1][0] = best_move;
     pvlen[1] = 1;
-    std::printf("move=%d maxtime=%d reserve=%d idepth=%d\n", (game_plies() + 2) / 2, maxtime, reserve, idepth);
-    std::fflush(stdout);
-    deadline = clock_plus(t.start, maxtime);
+    if (think_form == THINK_XBOARD) {
+        std::printf("move=%d maxtime=%d reserve=%d idepth=%d\n", (game_plies() + 2) / 2, maxtime, reserve, idepth);
+        std::fflush(stdout);
+    }
     if (maxtime < SHORT_TIME) idepth = SHORT_TIME_FIRST_DEPTH;
     stats_reset();
     next_check = CHECK_INTERVAL;
@@ -311,15 +341,13 @@ int think(int maxtime, int reserve, int maxdepth) {
         const int best = search_root(t, a);
         if (a <= root_alpha) {
             if (best > -MATE) {
-                std::printf("%2d %5d %6d %8d ---             \n", idepth, t.last, t.elapsed / 10, nodes);
-                std::fflush(stdout);
+                print_window_line(t, false, best);
                 widen_after_fail_low(t, best);
                 set_score(listend[0], t.iteration_best, FAIL_LOW_MOVE_SCORE);
                 t.result_kind = RESULT_FAIL_LOW;
             }
         } else if (a >= root_beta) {
-            std::printf("%2d %5d %6d %8d +++             \n", idepth, t.last, t.elapsed / 10, nodes);
-            std::fflush(stdout);
+            print_window_line(t, true, a);
             set_score(listend[0], pv[1][0], BEST_MOVE_SCORE);
             widen_after_fail_high(t, a);
             t.result_kind = RESULT_FAIL_HIGH;
