@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ std::string info_score(const std::string& line) {
 struct UciEngine : EngineProcess {
     std::vector<std::string> handshake;
 
-    UciEngine() {
+    explicit UciEngine(const std::string& workdir = ENGINE_DIR) : EngineProcess(workdir) {
         send("uci");
         handshake = until("uciok");
     }
@@ -161,6 +162,21 @@ TEST(Uci, TheBookSurvivesANewHashTableAndOwnBookTurnsItOff) {
 
     e.talk({"setoption name OwnBook value false"});
     EXPECT_FALSE(pv_lines(e.go("go depth 5")).empty());
+}
+
+TEST(Uci, ABadBookMoveIsAnInfoStringAndNoBoard) {
+    char dir[] = "/tmp/corvane_uci_book_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string settings = std::string(dir) + "/settings.ini", book = std::string(dir) + "/obook.txt";
+    std::ofstream(settings) << "hashsize=1\nehashsize=1\n";
+    std::ofstream(book) << "e2e4 e7e5 a1a5\n";  // the rook cannot pass its pawn
+    {
+        UciEngine e(dir);
+        EXPECT_EQ(e.talk({"ucinewgame"}), std::vector<std::string>{"info string Bad move in book: a1a5"});
+    }
+    unlink(settings.c_str());
+    unlink(book.c_str());
+    rmdir(dir);
 }
 
 TEST(Uci, PositionsWithMovesReachTheRightSquares) {
@@ -298,15 +314,21 @@ TEST(Uci, EveryGoFormEndsInBestmove) {
     UciEngine e;
     e.talk({"setoption name OwnBook value false", "position startpos moves d2d4 d7d5"});
     // Depth: the last line is at that depth.
-    auto lines = pv_lines(e.go("go depth 5"));
+    auto lines = pv_lines(e.go("go depth 7"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(info_value(lines.back(), "depth"), 5);
-    // Nodes: nothing past the limit and one look at the input.
-    for (const auto& l : pv_lines(e.go("go nodes 5000"))) EXPECT_LE(info_value(l, "nodes"), 5000 + 2048) << l;
-    // Movetime: the time less the margin.
+    EXPECT_EQ(info_value(lines.back(), "depth"), 7);
+    EXPECT_GT(info_value(lines.back(), "nodes"), 5000);
+    // Nodes, after a search of more than the limit: a search again, and nothing past
+    // the limit and one look at the input.
+    lines = pv_lines(e.go("go nodes 5000"));
+    EXPECT_FALSE(lines.empty());
+    for (const auto& l : lines) EXPECT_LE(info_value(l, "nodes"), 5000 + 2048) << l;
+    // Movetime: the time less the margin; a search cut short names a move to ponder on.
     long long start = EngineProcess::now_ms();
-    EXPECT_TRUE(starts_with(e.go("go movetime 300").back(), "bestmove "));
+    const std::string bestmove = e.go("go movetime 300").back();
     EXPECT_GE(EngineProcess::now_ms() - start, 200);
+    EXPECT_TRUE(starts_with(bestmove, "bestmove ")) << bestmove;
+    EXPECT_NE(bestmove.find(" ponder "), std::string::npos) << bestmove;
     // Clocks, increments and moves to go, for white and for black.
     for (const char* go : {"go wtime 2000 btime 2000 winc 100 binc 100", "go wtime 3000 btime 1000 movestogo 20",
                            "go btime 500 wtime 1000"}) {

@@ -104,6 +104,7 @@ class Generator:
 
     def __init__(self, rng):
         self.rng = rng
+        self.uci = False
         self.fens = ODD_FENS + read_fens(os.path.join(REPO, "tests/data/positions.epd")) + \
             read_fens(os.path.join(REPO, "tests/data/perft.epd"))
         self.reset(Position())
@@ -287,6 +288,8 @@ class Generator:
 
     def command(self):
         g = self.rng
+        if self.uci and g.random() < 0.7:
+            return self.uci_command()
         c = g.randrange(100)
         if c < 22:
             return [self.some_move()]
@@ -355,19 +358,65 @@ class Generator:
                     + " " + self.number()]
         return [self.some_move()]
 
+    def walk(self, pos, plies):
+        """The texts of up to `plies` random legal moves from pos."""
+        out = []
+        for _ in range(plies):
+            try:
+                moves = pos.legal_moves()
+            except Exception:
+                break
+            if not moves:
+                break
+            move = self.rng.choice(moves)
+            out.append(self.move_text(move))
+            pos = pos.play(move)
+        return out
+
+    def uci_position(self):
+        g = self.rng
+        r = g.random()
+        if r < 0.45:
+            head, pos = "position startpos", Position()
+        elif r < 0.8:
+            fen = g.choice(self.fens)
+            head, pos = "position fen " + fen, None
+            try:
+                pos = Position.from_fen(fen)
+            except Exception:
+                pass
+        else:
+            return g.choice(["position", "position fen", "position startpos moves",
+                             "position fen " + self.fen(), "position fen " + self.fen() + " moves e2e4",
+                             "position startpos moves e2e4 e2e4", "position moves e2e4",
+                             "position startpos moves " + " ".join(self.some_move() for _ in range(4))])
+        moves = self.walk(pos, g.choice([0, 1, 2, 5, 12, 40, 150])) if pos else []
+        if moves and g.random() < 0.15:
+            moves.insert(g.randrange(len(moves)), g.choice(["e2e5", "a1a1", "xyz", "e7e8q"]))
+        return head + (" moves " + " ".join(moves) if moves or g.random() < 0.3 else "")
+
     def uci_command(self):
         g = self.rng
-        moves = " ".join(self.some_move() for _ in range(g.randint(0, 6)))
         self.pos = None
+        r = g.random()
+        if r < 0.35:
+            return [self.uci_position()]
+        if r < 0.6:
+            return [g.choice(["go depth " + g.choice(["1", "2", "3", "0", "-1", ""] + NUMBERS_HUGE[:2]),
+                              "go movetime " + self.number(range(1, 50)),
+                              "go wtime %s btime %s winc %s binc %s movestogo %s" % (
+                                  self.number(range(10, 500)), self.number(range(10, 500)),
+                                  self.number(range(0, 20)), self.number(range(0, 20)),
+                                  self.number(range(1, 40))),
+                              "go infinite", "go ponder", "go nodes " + self.number(range(1, 1000)),
+                              "go", "go mate 2", "go searchmoves e2e4 d2d4", "go depth 2 movetime 5"])]
         return [g.choice([
-            "uci", "isready", "ucinewgame", "stop", "ponderhit",
-            "position startpos", "position startpos moves " + moves,
-            "position fen " + self.fen() + " moves " + moves, "position", "position fen",
-            "go depth " + str(g.randint(1, 3)), "go movetime " + self.number(range(1, 50)),
-            "go wtime %s btime %s winc 0 binc 0" % (self.number(range(10, 500)), self.number(range(10, 500))),
-            "go infinite", "go nodes " + self.number(range(1, 1000)),
+            "uci", "isready", "ucinewgame", "stop", "ponderhit", "quit" if g.random() < 0.05 else "isready",
             "setoption name Hash value " + self.number(range(1, 4)),
-            "setoption name Ponder value true", "setoption", "debug on", "register later",
+            "setoption name Ponder value " + g.choice(["true", "false", "x"]),
+            "setoption name OwnBook value " + g.choice(["true", "false"]),
+            "setoption name Nonsense value 3", "setoption", "setoption name", "debug on", "debug off",
+            "register later", "d", "eval", "perft 2",
         ])]
 
     def noise(self):
@@ -395,7 +444,8 @@ class Generator:
         """A list of lines (without their newlines) and how the stream ends."""
         self.reset(Position())
         lines = []
-        if self.rng.random() < 0.15:
+        self.uci = self.rng.random() < 0.15
+        if self.uci:
             lines.append("uci")
         elif self.rng.random() < 0.8:
             lines.append("xboard")

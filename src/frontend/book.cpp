@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontend/display.h"
+#include "frontend/uci.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "platform/platform.h"
@@ -43,9 +44,11 @@ Candidate candidate_table[CANDIDATE_SLOTS];
 char line_char(const char* line, int len, int i) { return i < len ? line[i] : ' '; }
 
 // Reports a book move that the position does not have; a person at a terminal
-// gets a pause to read it, an interface must not lose its next command to it.
+// gets a pause to read it, an interface must not lose its next command to it. A
+// UCI interface reads only the message line.
 void report_bad_move(const char* text) {
     message("Bad move in book: %c%c%c%c\n", text[0], text[1], text[2], text[3]);
+    if (uci_session()) return;
     show_board();
     show_moves();
     printf("\n");

@@ -59,7 +59,9 @@ int kept_len;
 // The arguments of the last "position" command that held, to fall back on.
 char sound[UCI_LINE_SIZE] = "startpos";
 
+bool in_uci;
 bool own_book = true;
+// The interface decides when to ponder; the option only tells it that the engine can.
 bool ponder_option;
 
 // The running "go".
@@ -305,14 +307,16 @@ void hold_answer(bool infinite) {
     }
 }
 
-// The reply to expect after best_move: the second move of the principal
-// variation when it is legal there; 0 when there is none.
+// The reply to expect after best_move: the second move of the principal variation,
+// or else the move of the table entry after best_move, when it is legal there; 0
+// when there is none. An iteration cut short in its first move leaves no line.
 uint32_t ponder_reply() {
-    if (pvlen[1] <= 2 || pv[1][0] != best_move) return 0;
-    const uint32_t reply = pv[1][1];
+    const bool from_pv = pvlen[1] > 2 && pv[1][0] == best_move;
+    domove(word_to_move(best_move));
+    const HashEntry* h = from_pv ? nullptr : hash_probe();
+    const uint32_t reply = from_pv ? pv[1][1] : h ? h->move : 0;
     const Move m = word_to_move(reply);
     uint32_t result = 0;
-    domove(word_to_move(best_move));
     if (reply && valid_move(m)) {
         const int mover = stm;
         domove(m);
@@ -440,6 +444,9 @@ void go(char* args) {
     const bool from_book = own_book && !restricted && !g.infinite && game_plies() < BOOK_PLIES && book_choice();
     int score = 0;
     if (!from_book) {
+        // The root filter counts on from here before the search proper restarts the
+        // count: from 0, the node limit cannot see the last search's nodes.
+        nodes = 0;
         score = think(maxtime, reserve, depth);
         if (!best_move) answer(incheck(stm) ? "info depth 0 score mate 0\n" : "info depth 0 score cp 0\n");
     }
@@ -471,7 +478,10 @@ bool next_command() {
 
 }  // namespace
 
+bool uci_session() { return in_uci; }
+
 void uci_loop() {
+    in_uci = true;
     console_mode = 0;
     think_form = THINK_UCI;
     set_message_prefix("info string ");

@@ -88,6 +88,11 @@ unsigned input_pending() {
 // Whether a person types at a terminal rather than an interface writing to a pipe.
 bool input_is_terminal() { return isatty(0) != 0; }
 
+void reset_input() {
+    input_pos = input_len = 0;
+    input_ended = false;
+}
+
 // Chooses what goes before every message line from now on.
 void set_message_prefix(const char* prefix) { message_prefix = prefix; }
 

@@ -18,6 +18,9 @@ int read_char();
 unsigned input_pending();
 // True when standard input is a terminal.
 bool input_is_terminal();
+// Drops buffered input and a seen end of input, for a new standard input (the
+// in-process fuzz target gives every run its own).
+void reset_input();
 
 // Message lines are text for the person or the interface that answers no protocol
 // command (set-up errors, the book's remarks). They print as they stand, or after

@@ -92,16 +92,16 @@ inline Move word_to_move(uint32_t w) {
 }
 
 // A cell is a square exactly when it lies in rows 4 to 11 and columns 0 to 7.
-inline bool is_square(int cell) { return cell >= FIRST_SQUARE && cell < SQUARE_END && (cell & 8) == 0; }
-inline int next_square(int cell) { return cell + 1 + ((cell + 1) & 8); }
-inline int file_of(int cell) { return cell & 7; }
-inline int rank_of(int cell) { return 12 - (cell >> 4); }
-inline int mirror_square(int cell) { return ((cell - FIRST_SQUARE) ^ 0x70) + FIRST_SQUARE; }
+constexpr bool is_square(int cell) { return cell >= FIRST_SQUARE && cell < SQUARE_END && (cell & 8) == 0; }
+constexpr int next_square(int cell) { return cell + 1 + ((cell + 1) & 8); }
+constexpr int file_of(int cell) { return cell & 7; }
+constexpr int rank_of(int cell) { return 12 - (cell >> 4); }
+constexpr int mirror_square(int cell) { return ((cell - FIRST_SQUARE) ^ 0x70) + FIRST_SQUARE; }
 
 // The one pair of conversions between cells and 0..63 squares (a8 = 0, h1 = 63).
-inline int cell_to_sq64(int cell) { return 8 * ((cell >> 4) - 4) + (cell & 7); }
-inline int sq64_to_cell(int sq) { return 16 * ((sq >> 3) + 4) + (sq & 7); }
-inline uint64_t cell_bit(int cell) { return uint64_t{1} << cell_to_sq64(cell); }
+constexpr int cell_to_sq64(int cell) { return 8 * ((cell >> 4) - 4) + (cell & 7); }
+constexpr int sq64_to_cell(int sq) { return 16 * ((sq >> 3) + 4) + (sq & 7); }
+constexpr uint64_t cell_bit(int cell) { return uint64_t{1} << cell_to_sq64(cell); }
 
 // A table indexed by the difference of two cells, -119 to +120.
 template <typename T>
