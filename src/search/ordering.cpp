@@ -146,17 +146,31 @@ static void refresh_values(Picker& p) {
     p.values_of = history_changes[stm];
 }
 
-// Swaps the first remaining move of the highest picking value into v.
+// Swaps the first remaining move of the highest picking value into v. Values made
+// stale by a history change are computed afresh in the same pass.
 static void select_best(Picker& p) {
-    if (p.values_of != history_changes[stm]) refresh_values(p);
     int64_t* const values = pick_values;
     const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
     int best = first;
-    int64_t best_value = values[first];
-    for (int i = first + 1; i < end; i++) {
-        if (values[i] > best_value) {
-            best_value = values[i];
-            best = i;
+    int64_t best_value;
+    // Stale values are the common case: nearly every searched move credits some history.
+    if (__builtin_expect(p.values_of != history_changes[stm], 1)) {
+        p.values_of = history_changes[stm];
+        best_value = values[first] = pick_value(movelist[first]);
+        for (int i = first + 1; i < end; i++) {
+            const int64_t v = values[i] = pick_value(movelist[i]);
+            if (v > best_value) {
+                best_value = v;
+                best = i;
+            }
+        }
+    } else {
+        best_value = values[first];
+        for (int i = first + 1; i < end; i++) {
+            if (values[i] > best_value) {
+                best_value = values[i];
+                best = i;
+            }
         }
     }
     swap_moves(p.v, movelist + best);
