@@ -335,19 +335,31 @@ static Status parse_status(const std::string& line) {
     return s;
 }
 
-// Analyze mode as interfaces use it: each line stops the search, the loop handles
-// it, and the analysis goes on with the position then on the board. "." answers
-// with the status of the search without ending it; "exit" ends it in force mode.
+// Analyze mode as interfaces use it: "." is answered with the status of the running
+// search, which goes on; any other line stops the search, the loop handles it, and
+// the analysis starts again on the position then on the board. "exit" ends it in
+// force mode.
 TEST(Analysis, GoesOnAfterEveryLineUntilExit) {
     EngineProcess e;
     start_long_search(e, {"analyze"});
     if (HasFatalFailure()) return;
+    // Status lines do not stop the search: their sums grow, and no search starts anew.
+    const size_t before_status = e.transcript().size();
+    e.send(".");
+    const Status first = parse_status(e.wait_for("stat01: ", 10000));
+    usleep(300000);
+    e.send(".");
+    const Status second = parse_status(e.wait_for("stat01: ", 10000));
+    EXPECT_GT(second.nodes, first.nodes);
+    EXPECT_GE(second.time, first.time + 20);
+    EXPECT_GE(second.depth, first.depth);
+    EXPECT_EQ(e.transcript().find("move=", before_status), std::string::npos) << e.transcript();
+
     struct Row {
         std::string line, answer;
         int root_moves;  // of the position analysed after the line
     };
     const Row rows[] = {
-        {"", "", 33},
         {"e1g1", "", 29},
         {"undo", "", 33},
         {"new", "", 20},
@@ -360,11 +372,12 @@ TEST(Analysis, GoesOnAfterEveryLineUntilExit) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         // "." follows at once: it also cuts a hint's search short.
-        if (!r.line.empty()) e.send(r.line);
+        e.send(r.line);
         e.send(".");
         if (!r.answer.empty()) {
             EXPECT_NE(e.wait_for(r.answer, 10000), "") << e.transcript();
         }
+        EXPECT_NE(e.wait_for("move=", 10000), "") << e.transcript();  // the analysis starts again
         const Status s = parse_status(e.wait_for("stat01: ", 10000));
         EXPECT_EQ(s.total, r.root_moves) << e.transcript();
         EXPECT_GE(s.depth, 2);
@@ -373,18 +386,7 @@ TEST(Analysis, GoesOnAfterEveryLineUntilExit) {
         EXPECT_GE(s.left, 0);
         EXPECT_LT(s.left, s.total);
         EXPECT_TRUE(s.move.size() == 4 || s.move.size() == 5) << s.move;
-        // The search goes on after the status line.
-        EXPECT_NE(e.wait_for("move=", 10000), "") << e.transcript();
     }
-    // A later status line counts the whole analysis of the position.
-    e.send(".");
-    const Status first = parse_status(e.wait_for("stat01: ", 10000));
-    usleep(300000);
-    e.send(".");
-    const Status second = parse_status(e.wait_for("stat01: ", 10000));
-    EXPECT_GT(second.nodes, first.nodes);
-    EXPECT_GE(second.time, first.time + 20);
-    EXPECT_NE(e.wait_for("move=", 10000), "");
 
     const size_t before_exit = e.transcript().size();
     e.send("exit");
@@ -396,6 +398,36 @@ TEST(Analysis, GoesOnAfterEveryLineUntilExit) {
     EXPECT_EQ(after.find("move="), std::string::npos) << after;
     EXPECT_EQ(after.find("stat01"), std::string::npos) << after;
     EXPECT_EQ(after.find("move "), std::string::npos) << after;
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// An analysis that has run to its end (a mate found, no legal move) waits: a status
+// line reports it without starting it again; any other line starts it again.
+TEST(Analysis, FinishedAnalysisWaitsForTheNextPosition) {
+    EngineProcess e;
+    for (const char* line : {"xboard", "setboard 7k/8/6K1/8/8/8/8/6Q1 w - -", "analyze"}) e.send(line);
+    ASSERT_NE(e.wait_for(" 3  9997 ", 10000), "") << e.transcript();
+    usleep(100000);
+    e.send(".");
+    const std::string first = e.wait_for("stat01: ", 10000);
+    e.send(".");
+    EXPECT_EQ(e.wait_for("stat01: ", 10000), first);
+    const Status s = parse_status(first);
+    EXPECT_EQ(s.total, 24);
+    EXPECT_GT(s.nodes, 0);
+    e.send("setboard 7k/6Q1/6K1/8/8/8/8/8 b - -");  // mated: nothing to search
+    e.send(".");
+    const Status mated = parse_status(e.wait_for("stat01: ", 10000));
+    EXPECT_EQ(mated.nodes, 0);
+    EXPECT_EQ(mated.depth, 0);
+    EXPECT_EQ(mated.total, 0);
+    EXPECT_EQ(mated.move, "");
+    e.send("ping 1");
+    e.wait_for("pong 1");
+    size_t restarts = 0;
+    for (size_t p = 0; (p = e.transcript().find("move=", p)) != std::string::npos; p++) restarts++;
+    EXPECT_EQ(restarts, 1u) << e.transcript();
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
 }

@@ -176,6 +176,21 @@ TEST_F(StoppedFilter, PlaysTheFirstLegalMoveOfTheOrdering) {
     }
 }
 
+// A front end's stop test that limits the nodes sees the filter count from 1: the
+// count an earlier search left behind does not stop the next one before its first
+// iteration. The filter of this position looks at the clock once or twice.
+TEST_F(StoppedFilter, ANodeLimitCountsNoEarlierSearch) {
+    ASSERT_TRUE(setup_position("r2qnrnk/p2b2b1/1p1p2pp/2pPpp2/1PP1P3/PRNBB3/3QNPPP/5RK1 w - -"));
+    stop_hook = [] { return static_cast<uint32_t>(nodes) >= 100000u; };
+    nodes = 1 << 30;
+    std::string out;
+    testing::internal::CaptureStdout();
+    think(1000000, 0, 3);
+    out = testing::internal::GetCapturedStdout();
+    stop_hook = nullptr;
+    EXPECT_NE(out.find("\n 3 "), std::string::npos) << out;  // a thinking line of the last iteration
+}
+
 // The test command's depth 1 runs the quiescence search alone, within the suite's
 // time per position.
 TEST_F(StoppedFilter, QuiescenceSuiteKeepsItsTime) {

@@ -346,7 +346,7 @@ void command_loop() {
         if (analysis_due()) analyse();
         // Whatever was printed reaches the interface before the loop waits.
         std::fflush(stdout);
-        if (!read_line(line_buffer, LINE_BUFFER_SIZE)) return;
+        if (!take_kept_line(line_buffer) && !read_line(line_buffer, LINE_BUFFER_SIZE)) return;
         if (std::sscanf(line_buffer, "%255s", word) != 1) continue;
         // An interface that opens with "uci" speaks UCI for the rest of the session.
         if (first_command && std::strcmp(word, "uci") == 0) {

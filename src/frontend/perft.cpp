@@ -11,6 +11,17 @@ static inline int legal_after(const Move& m, int mover, bool was_in_check) {
     return !leaves_king_attacked(m);
 }
 
+// Whether the move, not yet made, keeps the mover's king safe; for a position not in
+// check and a move that neither castles nor takes en passant.
+static inline bool legal_unmade(const Move& m) {
+    if ((m.piece & 14) != BKING) return !would_expose_king(m);
+    // The king is lifted off, so that it does not shield its new cell from a slider.
+    board[m.from] = EMPTY;
+    const bool attacked_there = attacked(stm, m.to);
+    board[m.from] = m.piece;
+    return !attacked_there;
+}
+
 // Number of legal move paths of length depth from the current position.
 // The search's node counter wraps rather than overflows on deep counts.
 static inline void count_nodes(uint64_t n) {
@@ -26,9 +37,15 @@ uint64_t perft(int depth) {
     const int mover = stm;
     uint64_t sum = 0;
     if (depth == 1) {
-        // The leaves are counted here rather than by one call each.
+        // The leaves are counted here rather than by one call each, most without
+        // making the move.
         for (Move* m = listend[ply - 1]; m < listend[ply]; m++) {
             const Move move = *m;
+            if (!in_check && move.type != MT_EN_PASSANT && move.type != MT_CASTLE_KING &&
+                move.type != MT_CASTLE_QUEEN) {
+                sum += legal_unmade(move);
+                continue;
+            }
             domove(move);
             sum += legal_after(move, mover, in_check);
             unmove();

@@ -37,6 +37,21 @@ inline bool slides_along(int code, int colour, int step) {
     return kind == BQUEEN || (kind == BBISHOP && diagonal) || (kind == BROOK && !diagonal);
 }
 
+// For a move of a piece other than the king, not en passant, not yet made, from a
+// position not in check: whether it would leave the mover's king attacked, by leaving
+// the line between the king and an enemy slider.
+inline bool would_expose_king(const Move& m) {
+    const int k = kingsq[stm];
+    const int step = ray_step[k - m.from];
+    if (step == 0) return false;
+    int c = k + step;
+    for (;; c += step) {
+        if (c == m.to) return false;
+        if (c != m.from && board[c] != EMPTY) break;
+    }
+    return slides_along(board[c], stm ^ 1, step);
+}
+
 // Whether the move just made leaves the mover's king attacked, for a node not in
 // check: a king move onto an attacked cell, or a piece leaving the line between its
 // king and an enemy slider.

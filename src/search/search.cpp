@@ -83,20 +83,6 @@ static void count_futility_prune(int depth) {
     else count_up(stats.raz);
 }
 
-// For a quiet move of a piece other than the king, not yet made: whether it would
-// leave its king attacked, by leaving the line between the king and an enemy slider.
-static bool exposes_king(const Move& m) {
-    const int k = kingsq[stm];
-    const int step = ray_step[k - m.from];
-    if (step == 0) return false;
-    int c = k + step;
-    for (;; c += step) {
-        if (c == m.to) return false;
-        if (c != m.from && board[c] != EMPTY) break;
-    }
-    return slides_along(board[c], stm ^ 1, step);
-}
-
 // For a quiet move of a piece other than the king, not yet made, in a position where
 // the enemy king is not attacked: whether it would give check, from its new cell or by
 // uncovering a line through its old one.
@@ -143,7 +129,7 @@ static bool futile_unmade(const Move& m, int depth, int stage, int alpha, int be
     if (m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) return false;
     if (!futility_prunes(m, depth, stage, 0, alpha, beta, nodetype, false, futility, stm)) return false;
     if (enemy_attacked < 0) enemy_attacked = incheck(stm ^ 1);
-    if (enemy_attacked || exposes_king(m) || would_check(m)) return false;
+    if (enemy_attacked || would_expose_king(m) || would_check(m)) return false;
     const int clock = (m.piece & 14) == BPAWN ? 0 : fifty + 1;
     if (clock > FIFTY_MOVE_LIMIT) return false;
     if (clock > REPETITION_MIN_FIFTY) {

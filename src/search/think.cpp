@@ -302,10 +302,12 @@ int think(int maxtime, int reserve, int maxdepth) {
     if (maxdepth > MAX_ITERATION_DEPTH) maxdepth = MAX_ITERATION_DEPTH;
 
     root_move = 0;
-    root_move_number = 0;
+    root_move_number = root_move_count = 0;
     // The filter's quiescence searches look at the clock and the input like the
-    // iterations; its nodes are counted before the reset below, so the counts
-    // reported for the iterations do not include them.
+    // iterations. Its nodes are counted from 1, so that a node limit set by a front
+    // end counts none of an earlier search, and the reset below drops them again:
+    // the counts reported for the iterations do not include them.
+    nodes = 1;
     arm_interrupt(t.start, maxtime);
     t.legal = filter_root();
     root_move_count = t.legal;
