@@ -82,10 +82,10 @@ cat "$OUTDIR"/run-*/games.pgn >"$OUTDIR/all.pgn" 2>/dev/null || true
 status=0
 python3 "$REPO/tools/check_pgn.py" --engine Corvane --games "$GAMES" "$OUTDIR/all.pgn" \
   >"$OUTDIR/check.txt" || status=1
-# Games Fairy-Max, which plays on the same loaded machine, loses by its own fault (on
-# time, or by claiming a legal move of Corvane illegal, as it does after an en-passant
-# capture its set-up did not allow) are listed apart; every other failure fails the soak.
-OPPONENT_FAULT="^ *[0-9]* Corvane.* 1-0 *{\(White wins on time\|False illegal-move claim\)}\|^ *[0-9]* Fairy-Max.* 0-1 *{\(Black wins on time\|False illegal-move claim\)}"
+# Games Fairy-Max loses by its own fault are listed apart: on time (it plays on the same
+# loaded machine), or by a false claim or an invalid move when the set-up's en-passant
+# square or castling rights did not reach it. Every other failure fails the soak.
+OPPONENT_FAULT="^ *[0-9]* Corvane.* 1-0 *{\(White wins on time\|False illegal-move claim\|Xboard: Forfeit due to invalid move\)\|^ *[0-9]* Fairy-Max.* 0-1 *{\(Black wins on time\|False illegal-move claim\|Xboard: Forfeit due to invalid move\)"
 grep "FAIL\|expected" "$OUTDIR/check.txt" || true
 if [ $status -ne 0 ] && ! grep "FAIL\|expected" "$OUTDIR/check.txt" | grep -v -q "$OPPONENT_FAULT"; then
   echo "the only failures are Fairy-Max's own"
