@@ -158,17 +158,22 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     const int me = stm;
     const int k = kingsq[me];
     const uint64_t targets = evasion_targets(me);
+    // Only a king move, or a move that takes the checker or steps between, can help.
+    auto cannot_help = [&](const Move& m) {
+        return (m.piece & 14) != BKING &&
+               (!may_attack[m.to - k] || (m.type != MT_EN_PASSANT && !(targets & cell_bit(m.to))));
+    };
+    // Each child's entry is probed below: start loading them all before any move is made.
+    if (prefer)
+        for (const Move* m = start; m < end; m++)
+            if (!cannot_help(*m)) hash_prefetch(key_after(*m));
     int threshold = beta;
     int legal = 0;
     for (Move* m = start; m < end;) {
-        // Only a king move, or a move that takes the checker or steps between, can help.
-        if ((m->piece & 14) != BKING &&
-            (!may_attack[m->to - k] || (m->type != MT_EN_PASSANT && !(targets & cell_bit(m->to))))) {
+        if (cannot_help(*m)) {
             *m = *--end;
             continue;
         }
-        // The child's entry is probed below: start loading it before the move is made.
-        if (prefer) hash_prefetch(key_after(*m));
         domove(*m);
         if (incheck(me)) {
             unmove();
