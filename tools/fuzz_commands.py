@@ -24,6 +24,7 @@ import hashlib
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import threading
@@ -589,6 +590,22 @@ def save_fault(outdir, sig, data, original, paced, err):
     return os.path.join(outdir, name + ".in")
 
 
+def make_workdir(out):
+    """A working folder beside the fault files: the engine's book and test files, and
+    small tables, since every set-up clears them; the suites sit in ../tests as usual."""
+    root = os.path.abspath(out)
+    workdir = os.path.join(root, "engine")
+    os.makedirs(os.path.join(workdir, "tests"), exist_ok=True)
+    shutil.copy(os.path.join(REPO, "engine", "obook.txt"), workdir)
+    shutil.copy(os.path.join(REPO, "engine", "tests", "flip.epd"), os.path.join(workdir, "tests"))
+    with open(os.path.join(workdir, "settings.ini"), "w") as f:
+        f.write("hashsize=1\nehashsize=1\n")
+    suites = os.path.join(root, "tests")
+    if not os.path.exists(suites):
+        os.symlink(os.path.join(REPO, "tests"), suites)
+    return workdir
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(REPO, "build-san/corvane"))
@@ -603,7 +620,7 @@ def main():
     parser.add_argument("--minimise", help="minimise one saved stream")
     parser.add_argument("--no-minimise", action="store_true")
     args = parser.parse_args()
-    workdir = os.path.join(REPO, "engine")
+    workdir = make_workdir(args.out)
     args.binary = os.path.abspath(args.binary)
     if not os.access(args.binary, os.X_OK):
         sys.exit("no engine binary: %s" % args.binary)
