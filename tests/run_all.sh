@@ -20,8 +20,10 @@ ctest --test-dir build-san --output-on-failure -j 2
 
 # Two minutes of generated command streams against that build; a fault fails the run
 # and leaves its stream in build-san/fuzz (tools/fuzz_commands.py --minimise FILE).
+# A stream may take a minute before it counts as a hang: the checked sanitizer build
+# is slow, and a long stream of searches took 18 s on a loaded machine.
 python3 tools/fuzz_commands.py --binary build-san/corvane --time 120 --lines 1000000 \
-  --no-minimise --out build-san/fuzz
+  --timeout 60 --no-minimise --out build-san/fuzz
 
 # Whole games under a real interface: Corvane against Fairy-Max in xboard's match mode.
 has() { command -v "$1" >/dev/null 2>&1 || [ -x "/usr/games/$1" ]; }
