@@ -254,17 +254,11 @@ void user_move() {
         std::printf("Error (illegal move): %s\n", word);
     } else if (game_plies() >= MAX_GAME_PLIES) {
         std::printf("Error (game record full): %s\n", word);
+    } else if (!play_if_legal(*m)) {
+        std::printf("Error (illegal move): %s King in check!\n", word);
     } else {
-        int mover = stm;
-        domove(*m);
-        if (incheck(mover)) {
-            unmove();
-            std::printf("Error (illegal move): %s King in check!\n", word);
-        } else {
-            refresh_root();
-            if (console_mode) show_board();
-            return;
-        }
+        if (console_mode) show_board();
+        return;
     }
     std::fflush(stdout);
 }
@@ -319,6 +313,17 @@ void refresh_root() {
     ply = 1;
     undo_top->flags = (undo_top->flags & ~FLAG_IN_CHECK) | (incheck(stm) ? FLAG_IN_CHECK : 0);
     gen();
+}
+
+bool play_if_legal(const Move& m) {
+    const int mover = stm;
+    domove(m);
+    if (incheck(mover)) {
+        unmove();
+        return false;
+    }
+    refresh_root();
+    return true;
 }
 
 // Reads and carries out commands until "quit", "q" or the end of input.

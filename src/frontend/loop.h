@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "position/position.h"
 #include "search/search.h"
 
 extern char line_buffer[LINE_BUFFER_SIZE];
@@ -23,3 +24,6 @@ void command_loop();
 void new_game();
 // After a change of the game position: ply 1, the check bit, the root list.
 void refresh_root();
+// Plays a root move of the game when it leaves the mover's king safe, then refreshes
+// the root; otherwise takes it back and returns false.
+bool play_if_legal(const Move& m);

@@ -118,14 +118,7 @@ bool play_coord(const char* text) {
     Move* m = parse_move(padded);
     // A promotion names its piece.
     if (!move_word(*m) || (m->type == MT_PROMOTION && n == 4)) return false;
-    const int mover = stm;
-    domove(*m);
-    if (incheck(mover)) {
-        unmove();
-        return false;
-    }
-    refresh_root();
-    return true;
+    return play_if_legal(*m);
 }
 
 // Sets up the game that "position" arguments describe: the start position, its
