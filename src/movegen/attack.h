@@ -18,6 +18,21 @@ inline bool ray_holds(int i, int sq, uint64_t pieces) {
 }
 inline uint64_t diagonal_movers(int colour) { return piece_bb[BBISHOP + colour] | piece_bb[BQUEEN + colour]; }
 inline uint64_t straight_movers(int colour) { return piece_bb[BROOK + colour] | piece_bb[BQUEEN + colour]; }
+inline uint64_t colour_pieces(int colour) {
+    return piece_bb[BPAWN + colour] | piece_bb[BKNIGHT + colour] | piece_bb[BKING + colour] |
+           diagonal_movers(colour) | piece_bb[BROOK + colour];
+}
+
+// Whether direction i of king_offsets runs towards higher 64-square numbers (+15, +17,
+// +1, +16), so that the nearest piece along it is the lowest bit.
+constexpr bool ray_ascends(int i) { return ((0x6C >> i) & 1) != 0; }
+
+// The 64-square number of the piece of `occupied` nearest to sq64 along direction i;
+// the ray must hold one.
+inline int nearest_on_ray(int i, int sq64, uint64_t occupied) {
+    const uint64_t b = attack_masks.ray[i][sq64] & occupied;
+    return ray_ascends(i) ? __builtin_ctzll(b) : 63 - __builtin_clzll(b);
+}
 
 int attacked_by_white(int sq);
 int attacked_by_black(int sq);

@@ -28,15 +28,6 @@ static constexpr int mover_deduction[16] = {0, 0, 0, 0, 25, 25, 125, 125, 0, 0, 
 
 static inline int delta_pst(int piece, int from, int to) { return pst[piece][to] - pst[piece][from]; }
 
-static inline Move* add(Move* p, int type, int from, int to, int piece, int score) {
-    p->type = static_cast<uint8_t>(type);
-    p->from = static_cast<uint8_t>(from);
-    p->to = static_cast<uint8_t>(to);
-    p->piece = static_cast<uint8_t>(piece);
-    p->score = score;
-    return p + 1;
-}
-
 // Score of a capture by a pawn, knight, bishop, rook or queen.
 static inline int capture_score(int piece, int victim, int from, int to) {
     int dp = delta_pst(piece, from, to);
@@ -51,10 +42,10 @@ static inline int capture_score(int piece, int victim, int from, int to) {
 static inline bool is_enemy(int code, int us) { return (code & 7) != 0 && (code & 1) != us; }
 
 static inline Move* add_promotions(Move* p, int from, int to, int colour, int bonus) {
-    p = add(p, MT_PROMOTION, from, to, BQUEEN + colour, PROMO_QUEEN + bonus);
-    p = add(p, MT_PROMOTION, from, to, BROOK + colour, PROMO_ROOK + bonus);
-    p = add(p, MT_PROMOTION, from, to, BBISHOP + colour, PROMO_BISHOP + bonus);
-    return add(p, MT_PROMOTION, from, to, BKNIGHT + colour, PROMO_KNIGHT + bonus);
+    p = add_move(p, MT_PROMOTION, from, to, BQUEEN + colour, PROMO_QUEEN + bonus);
+    p = add_move(p, MT_PROMOTION, from, to, BROOK + colour, PROMO_ROOK + bonus);
+    p = add_move(p, MT_PROMOTION, from, to, BBISHOP + colour, PROMO_BISHOP + bonus);
+    return add_move(p, MT_PROMOTION, from, to, BKNIGHT + colour, PROMO_KNIGHT + bonus);
 }
 
 template <int C>
@@ -69,16 +60,16 @@ static Move* gen_pawn(Move* p, int f) {
         int t = f + d, v = board[t];
         if (is_enemy(v, C)) {
             if (on_seventh) p = add_promotions(p, f, t, C, capture_value[v]);
-            else p = add(p, MT_CAPTURE, f, t, pawn, capture_score(pawn, v, f, t));
+            else p = add_move(p, MT_CAPTURE, f, t, pawn, capture_score(pawn, v, f, t));
         }
     }
     if (ep && (ep == f + cap1 || ep == f + cap2))
-        p = add(p, MT_EN_PASSANT, f, ep, pawn, EP_SCORE + delta_pst(pawn, f, ep));
+        p = add_move(p, MT_EN_PASSANT, f, ep, pawn, EP_SCORE + delta_pst(pawn, f, ep));
     int t = f + fwd;
     if (board[t] != EMPTY) return p;
     if (on_seventh) return add_promotions(p, f, t, C, 0);
-    if (on_second && board[t + fwd] == EMPTY) p = add(p, MT_DOUBLE_STEP, f, t + fwd, pawn, 0);
-    return add(p, MT_QUIET, f, t, pawn, delta_pst(pawn, f, t));
+    if (on_second && board[t + fwd] == EMPTY) p = add_move(p, MT_DOUBLE_STEP, f, t + fwd, pawn, 0);
+    return add_move(p, MT_QUIET, f, t, pawn, delta_pst(pawn, f, t));
 }
 
 template <int C>
@@ -86,8 +77,8 @@ static Move* gen_knight(Move* p, int f) {
     constexpr int knight = BKNIGHT + C;
     for (int o : knight_offsets) {
         int t = f + o, v = board[t];
-        if (v == EMPTY) p = add(p, MT_QUIET, f, t, knight, delta_pst(knight, f, t));
-        else if (is_enemy(v, C)) p = add(p, MT_CAPTURE, f, t, knight, capture_score(knight, v, f, t));
+        if (v == EMPTY) p = add_move(p, MT_QUIET, f, t, knight, delta_pst(knight, f, t));
+        else if (is_enemy(v, C)) p = add_move(p, MT_CAPTURE, f, t, knight, capture_score(knight, v, f, t));
     }
     return p;
 }
@@ -96,8 +87,8 @@ template <int C>
 static Move* gen_slider(Move* p, int f, int piece, int first_dir, int last_dir) {
     for (int i = first_dir; i < last_dir; i++) {
         int d = king_offsets[i], t = f + d;
-        for (; board[t] == EMPTY; t += d) p = add(p, MT_QUIET, f, t, piece, delta_pst(piece, f, t));
-        if (is_enemy(board[t], C)) p = add(p, MT_CAPTURE, f, t, piece, capture_score(piece, board[t], f, t));
+        for (; board[t] == EMPTY; t += d) p = add_move(p, MT_QUIET, f, t, piece, delta_pst(piece, f, t));
+        if (is_enemy(board[t], C)) p = add_move(p, MT_CAPTURE, f, t, piece, capture_score(piece, board[t], f, t));
     }
     return p;
 }
@@ -107,25 +98,25 @@ static Move* gen_king(Move* p, int f) {
     constexpr int king = BKING + C;
     for (int o : king_offsets) {
         int t = f + o, v = board[t];
-        if (v == EMPTY) p = add(p, MT_KING_QUIET, f, t, king, 0);
+        if (v == EMPTY) p = add_move(p, MT_KING_QUIET, f, t, king, 0);
         else if (is_enemy(v, C))
-            p = add(p, MT_KING_CAPTURE, f, t, king, KING_CAPTURE_BASE + capture_value[v] + delta_pst(king, f, t));
+            p = add_move(p, MT_KING_CAPTURE, f, t, king, KING_CAPTURE_BASE + capture_value[v] + delta_pst(king, f, t));
     }
     if ((undo_top->flags & FLAG_IN_CHECK) || castle == 0) return p;
     if (C == WHITE) {
         if ((castle & CASTLE_WK) && board[F1] == EMPTY && board[G1] == EMPTY &&
             !attacked_by_black(F1) && !attacked_by_black(G1))
-            p = add(p, MT_CASTLE_KING, E1, G1, WKING, CASTLE_KING_SCORE);
+            p = add_move(p, MT_CASTLE_KING, E1, G1, WKING, CASTLE_KING_SCORE);
         if ((castle & CASTLE_WQ) && board[B1] == EMPTY && board[C1] == EMPTY && board[D1] == EMPTY &&
             !attacked_by_black(C1) && !attacked_by_black(D1))
-            p = add(p, MT_CASTLE_QUEEN, E1, C1, WKING, CASTLE_QUEEN_SCORE);
+            p = add_move(p, MT_CASTLE_QUEEN, E1, C1, WKING, CASTLE_QUEEN_SCORE);
     } else {
         if ((castle & CASTLE_BK) && board[F8] == EMPTY && board[G8] == EMPTY &&
             !attacked_by_white(F8) && !attacked_by_white(G8))
-            p = add(p, MT_CASTLE_KING, E8, G8, BKING, CASTLE_KING_SCORE);
+            p = add_move(p, MT_CASTLE_KING, E8, G8, BKING, CASTLE_KING_SCORE);
         if ((castle & CASTLE_BQ) && board[B8] == EMPTY && board[C8] == EMPTY && board[D8] == EMPTY &&
             !attacked_by_white(C8) && !attacked_by_white(D8))
-            p = add(p, MT_CASTLE_QUEEN, E8, C8, BKING, CASTLE_QUEEN_SCORE);
+            p = add_move(p, MT_CASTLE_QUEEN, E8, C8, BKING, CASTLE_QUEEN_SCORE);
     }
     return p;
 }

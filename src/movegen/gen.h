@@ -5,6 +5,16 @@
 
 extern Move* genp;
 
+// Writes one move at p; returns the place of the next.
+inline Move* add_move(Move* p, int type, int from, int to, int piece, int score) {
+    p->type = static_cast<uint8_t>(type);
+    p->from = static_cast<uint8_t>(from);
+    p->to = static_cast<uint8_t>(to);
+    p->piece = static_cast<uint8_t>(piece);
+    p->score = score;
+    return p + 1;
+}
+
 // Fills the list of the current ply; bit 0 of undo_top->flags must tell whether
 // the side to move is in check (castling depends on it).
 void gen();
