@@ -3,11 +3,15 @@
 
 #include "position/position.h"
 
-// By 64-square index, the squares a knight jumps to, and those along each direction
-// of king_offsets up to the edge.
+// By 64-square index, the squares a knight jumps to, those a king steps to, those along
+// each direction of king_offsets up to the edge, and the four diagonal and the four
+// straight rays together.
 struct AttackMasks {
     uint64_t knight[64];
+    uint64_t king[64];
     uint64_t ray[8][64];
+    uint64_t diagonal_lines[64];
+    uint64_t straight_lines[64];
 };
 extern const AttackMasks attack_masks;
 

@@ -1,10 +1,25 @@
 #include "movegen/see.h"
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 
-#include "eval/geometry.h"
 #include "movegen/attack.h"
 #include "position/position.h"
+
+// The index of a unit step in king_offsets, -1 for none; direction_of holds it by step + 17.
+static constexpr int step_direction(int step) {
+    constexpr std::array<int, 8> steps = {-17, -15, 17, 15, -16, 1, 16, -1};  // as king_offsets
+    for (int i = 0; i < 8; i++)
+        if (steps[i] == step) return i;
+    return -1;
+}
+static constexpr std::array<int8_t, 35> make_direction_of() {
+    std::array<int8_t, 35> t{};
+    for (int s = -17; s <= 17; s++) t[s + 17] = static_cast<int8_t>(step_direction(s));
+    return t;
+}
+static constexpr std::array<int8_t, 35> direction_of = make_direction_of();
 
 // Attackers of one colour, ordered by value, ended by 0; a colour has at most 16 pieces.
 struct AttackerList {
@@ -25,10 +40,17 @@ static void insert_by_value(AttackerList& l, int cell) {
     l.count++;
 }
 
-static inline int first_piece_cell(int sq, int step) {
-    int t = sq + step;
-    while (board[t] == EMPTY) t += step;
-    return t;
+// Along the four directions from `first` that hold one of `movers`, the nearest piece
+// of `others`: a slider of `kind` joins its colour's list, a queen waits in `queens`.
+static inline void collect_rays(AttackerList* lists, int sq, int first, int kind, uint64_t movers, uint64_t others,
+                                int* queens, int& queen_count) {
+    for (int i = first; i < first + 4; i++) {
+        if (!(attack_masks.ray[i][sq] & movers)) continue;
+        const int c = sq64_to_cell(nearest_on_ray(i, sq, others));
+        const int code = board[c];
+        if ((code & 14) == kind) append(lists[code & 1], c);
+        else if ((code & 14) == BQUEEN) queens[queen_count++] = c;
+    }
 }
 
 // Expected material balance for the side to move of the capture from `from` to `to`.
@@ -40,35 +62,36 @@ int see(int to, int from) {
     int g = piece_value[board[to]];
     int v = piece_value[board[from]];
     const int capturer = board[from];
+    const int sq = cell_to_sq64(to);
+    // The capturer is lifted off while the attackers are collected, so that pieces
+    // behind it count directly and it does not count itself.
     board[from] = EMPTY;
+    const uint64_t occupied = colour_pieces(WHITE) | colour_pieces(BLACK);
+    const uint64_t others = occupied & ~cell_bit(from);
 
     if (board[to + 15] == WPAWN) append(lists[WHITE], to + 15);
     if (board[to + 17] == WPAWN) append(lists[WHITE], to + 17);
     if (board[to - 15] == BPAWN) append(lists[BLACK], to - 15);
     if (board[to - 17] == BPAWN) append(lists[BLACK], to - 17);
-    if (attack_masks.knight[cell_to_sq64(to)] & (piece_bb[BKNIGHT] | piece_bb[WKNIGHT]))
+    if (attack_masks.knight[sq] & (piece_bb[BKNIGHT] | piece_bb[WKNIGHT]) & others)
         for (int o : knight_offsets) {
             int c = board[to + o];
             if ((c & 14) == BKNIGHT) append(lists[c & 1], to + o);
         }
-    // One walk per direction that holds a slider of its kind. Bishops are appended
-    // first, then rooks, then the queens found, each in direction order.
-    const uint64_t diagonal = diagonal_movers(WHITE) | diagonal_movers(BLACK);
-    const uint64_t straight = straight_movers(WHITE) | straight_movers(BLACK);
+    // The nearest piece on each ray that holds a slider of its kind. Bishops are
+    // appended first, then rooks, then the queens found, each in direction order.
+    const uint64_t diagonal = (diagonal_movers(WHITE) | diagonal_movers(BLACK)) & others;
+    const uint64_t straight = (straight_movers(WHITE) | straight_movers(BLACK)) & others;
     int queens[8], queen_count = 0;
-    for (int i = 0; i < 8; i++) {
-        if (!ray_holds(i, to, i < 4 ? diagonal : straight)) continue;
-        const int c = first_piece_cell(to, king_offsets[i]);
-        const int code = board[c];
-        if ((code & 14) == (i < 4 ? BBISHOP : BROOK)) append(lists[code & 1], c);
-        else if ((code & 14) == BQUEEN) queens[queen_count++] = c;
-    }
+    if (attack_masks.diagonal_lines[sq] & diagonal)
+        collect_rays(lists, sq, 0, BBISHOP, diagonal, others, queens, queen_count);
+    if (attack_masks.straight_lines[sq] & straight)
+        collect_rays(lists, sq, 4, BROOK, straight, others, queens, queen_count);
     for (int i = 0; i < queen_count; i++) append(lists[board[queens[i]] & 1], queens[i]);
     // The king of each colour, when next to the square (and not the capturer, lifted off).
-    for (int colour : {BLACK, WHITE}) {
-        const int k = kingsq[colour];
-        if (distance[to - k] == 1 && board[k] == BKING + colour) append(lists[colour], k);
-    }
+    const uint64_t kings = attack_masks.king[sq] & others;
+    if (kings & piece_bb[BKING]) append(lists[BLACK], kingsq[BLACK]);
+    if (kings & piece_bb[WKING]) append(lists[WHITE], kingsq[WHITE]);
     board[from] = capturer;
 
     int side = stm ^ 1;
@@ -84,14 +107,16 @@ int see(int to, int from) {
         v = piece_value[board[a]];
         int s = ray_step[a - to];
         l.next++;
+        // Uncover the piece behind a on its line, if a slider of the line's kind.
         if (s != 0) {
-            int p = a - s;
-            while (board[p] == EMPTY) p -= s;
-            int c = board[p];
-            bool diagonal = s == 15 || s == -15 || s == 17 || s == -17;
-            int kind = c & 14;
-            if (kind == BQUEEN || (diagonal ? kind == BBISHOP : kind == BROOK))
-                insert_by_value(lists[c & 1], p);
+            const int d = direction_of[17 - s];  // from a away from the square
+            const int as = cell_to_sq64(a);
+            if (attack_masks.ray[d][as] & occupied) {
+                const int p = sq64_to_cell(nearest_on_ray(d, as, occupied));
+                const int c = board[p];
+                const int kind = c & 14;
+                if (kind == BQUEEN || kind == (d < 4 ? BBISHOP : BROOK)) insert_by_value(lists[c & 1], p);
+            }
         }
         side ^= 1;
         sigma = -sigma;
