@@ -49,7 +49,7 @@ static inline Move* add_promotions(Move* p, int from, int to, int colour, int bo
 }
 
 template <int C>
-static Move* gen_pawn(Move* p, int f) {
+static inline Move* gen_pawn(Move* p, int f) {
     constexpr int pawn = BPAWN + C;
     constexpr int fwd = C == WHITE ? -16 : 16;
     constexpr int cap1 = C == WHITE ? -15 : 15;  // white looks towards h first, black towards a
@@ -73,28 +73,33 @@ static Move* gen_pawn(Move* p, int f) {
 }
 
 template <int C>
-static Move* gen_knight(Move* p, int f) {
+static inline Move* gen_knight(Move* p, int f) {
     constexpr int knight = BKNIGHT + C;
+    const int8_t* const ps = pst[knight];
+    const int from_pst = ps[f];
     for (int o : knight_offsets) {
         int t = f + o, v = board[t];
-        if (v == EMPTY) p = add_move(p, MT_QUIET, f, t, knight, delta_pst(knight, f, t));
+        if (v == EMPTY) p = add_move(p, MT_QUIET, f, t, knight, ps[t] - from_pst);
         else if (is_enemy(v, C)) p = add_move(p, MT_CAPTURE, f, t, knight, capture_score(knight, v, f, t));
     }
     return p;
 }
 
-template <int C>
-static Move* gen_slider(Move* p, int f, int piece, int first_dir, int last_dir) {
-    for (int i = first_dir; i < last_dir; i++) {
+// The moves of a bishop, rook or queen along the directions first..last of king_offsets.
+template <int C, int PIECE, int FIRST, int LAST>
+static inline Move* gen_slider(Move* p, int f) {
+    const int8_t* const ps = pst[PIECE];
+    const int from_pst = ps[f];
+    for (int i = FIRST; i < LAST; i++) {
         int d = king_offsets[i], t = f + d;
-        for (; board[t] == EMPTY; t += d) p = add_move(p, MT_QUIET, f, t, piece, delta_pst(piece, f, t));
-        if (is_enemy(board[t], C)) p = add_move(p, MT_CAPTURE, f, t, piece, capture_score(piece, board[t], f, t));
+        for (; board[t] == EMPTY; t += d) p = add_move(p, MT_QUIET, f, t, PIECE, ps[t] - from_pst);
+        if (is_enemy(board[t], C)) p = add_move(p, MT_CAPTURE, f, t, PIECE, capture_score(PIECE, board[t], f, t));
     }
     return p;
 }
 
 template <int C>
-static Move* gen_king(Move* p, int f) {
+static inline Move* gen_king(Move* p, int f) {
     constexpr int king = BKING + C;
     for (int o : king_offsets) {
         int t = f + o, v = board[t];
@@ -122,15 +127,16 @@ static Move* gen_king(Move* p, int f) {
 }
 
 // Appends the moves of the piece with `code` on f; codes of no piece of the side add nothing.
+// Inlined into the piece-list loop, which calls it for every piece of every node.
 template <int C>
-static Move* gen_piece(Move* p, int f, int code) {
+[[gnu::always_inline]] static inline Move* gen_piece(Move* p, int f, int code) {
     switch (code - C) {
     case BPAWN: return gen_pawn<C>(p, f);
     case BKNIGHT: return gen_knight<C>(p, f);
     case BKING: return gen_king<C>(p, f);
-    case BBISHOP: return gen_slider<C>(p, f, code, 0, 4);
-    case BROOK: return gen_slider<C>(p, f, code, 4, 8);
-    case BQUEEN: return gen_slider<C>(p, f, code, 0, 8);
+    case BBISHOP: return gen_slider<C, BBISHOP + C, 0, 4>(p, f);
+    case BROOK: return gen_slider<C, BROOK + C, 4, 8>(p, f);
+    case BQUEEN: return gen_slider<C, BQUEEN + C, 0, 8>(p, f);
     default: return p;
     }
 }
