@@ -245,6 +245,8 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
 
     // Step 4. An internal-deepening pass goes straight to the moves already listed.
     if (!deepening) {
+        // Near the leaves the futility rule evaluates this position: start that load now.
+        if (depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && !in_check) ehash_prefetch(hashkey);
         // Step 5. Hash probe.
         bool hash_deep = false;
         count_up(hash_probes);
