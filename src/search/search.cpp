@@ -335,8 +335,13 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         Move* slot = pick_next(picker, stage);
         // Most generated moves of an inner node will be searched: start loading their
         // children's table entries together.
-        if (generating && picker.stage > 3 && depth > 1)
-            for (const Move* m = listend[ply - 1]; m < listend[ply]; m++) hash_prefetch(key_after(*m));
+        if (generating && picker.stage > 3) {
+            if (depth > 1)
+                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++) hash_prefetch(key_after(*m));
+            else
+                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++)
+                    if (!is_quiet(*m)) ehash_prefetch(key_after(*m));
+        }
         if (!slot) {
             if (stage == PICK_END) break;
             // Nothing to start with at a principal-variation node: a shallower search finds it.
