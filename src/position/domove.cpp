@@ -1,10 +1,20 @@
 #include "position/domove.h"
 
+#include <array>
 #include <cassert>
 #include <cstdio>
 
 #include "position/movetext.h"
 #include "position/position_ok.h"
+
+// cell_bit by cell (0 off the board): one load where the arithmetic would run on
+// every move made and taken back.
+static constexpr std::array<uint64_t, 256> make_square_bits() {
+    std::array<uint64_t, 256> t{};
+    for (int c = FIRST_SQUARE; c < SQUARE_END; c = next_square(c)) t[c] = cell_bit(c);
+    return t;
+}
+static constexpr std::array<uint64_t, 256> square_bit = make_square_bits();
 
 static inline int pawn_of(int colour) { return BPAWN + colour; }
 
@@ -56,11 +66,11 @@ void domove(const Move& m) {
     pslot[from] = 32;
     board[to] = piece;
     board[from] = EMPTY;
-    const uint64_t from_bit = cell_bit(from), to_bit = cell_bit(to);
+    const uint64_t from_bit = square_bit[from], to_bit = square_bit[to];
     piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
     piece_bb[captured] ^= captured ? to_bit : 0;
 
-    hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
+    const int old_castle = castle, old_ep = ep;
     undo_top++;
 
     if (m.type == MT_QUIET) {
@@ -168,7 +178,10 @@ void domove(const Move& m) {
         }
     }
 
-    hashkey ^= zobrist[9][64 + castle] ^ zobrist[8][ep];
+    // The rights' and en-passant keys change only when the rights or the square do,
+    // which most moves leave alone.
+    if (castle != old_castle || ep != old_ep)
+        hashkey ^= zobrist[9][64 + old_castle] ^ zobrist[8][old_ep] ^ zobrist[9][64 + castle] ^ zobrist[8][ep];
     hashkey = ~hashkey;
     stm ^= 1;
     ply++;
@@ -204,7 +217,7 @@ void unmove() {
     board[from] = piece;
     board[to] = captured;
     pslot[to] = 32;
-    const uint64_t from_bit = cell_bit(from), to_bit = cell_bit(to);
+    const uint64_t from_bit = square_bit[from], to_bit = square_bit[to];
     piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
     piece_bb[captured] ^= captured ? to_bit : 0;
 
