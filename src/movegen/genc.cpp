@@ -35,14 +35,14 @@ constexpr int attacker_deduction[16] = {
 
 int king_capture;
 
-// A capture that would take the king shows that the side not to move is in check;
-// `taken` collects that while a list is made, kept in a register rather than in
-// king_capture, which every move written could alias.
-static inline void note_victim(int victim, bool& taken) { taken |= (victim & 14) == BKING; }
+// A capture that would take the king shows that the side not to move is in check.
+static inline void note_victim(int victim) {
+    if ((victim & 14) == BKING) king_capture = 1;
+}
 
 // Appends the capture of `to` by `piece` of colour C on `from` (not a king, not a promotion).
 template <int C>
-static inline Move* append_capture(Move* p, int from, int to, int piece, bool& taken) {
+static inline Move* append_capture(Move* p, int from, int to, int piece) {
     const int victim = board[to];
     const int gain = pst[piece][to] - pst[piece][from];
     int score;
@@ -52,7 +52,7 @@ static inline Move* append_capture(Move* p, int from, int to, int piece, bool& t
     } else {
         score = CAPTURE_BASE - attacker_deduction[piece] + capture_value[victim] + gain;
     }
-    note_victim(victim, taken);
+    note_victim(victim);
     return add_move(p, MT_CAPTURE, from, to, piece, score);
 }
 
@@ -62,7 +62,7 @@ static inline bool is_enemy(int code) { return (code & 7) != 0 && (code & 1) != 
 
 // A pawn's captures (queen promotion on the last rank), en passant and push to queen.
 template <int C>
-static inline Move* pawn_captures(Move* p, int f, bool& taken) {
+static inline Move* pawn_captures(Move* p, int f) {
     constexpr int pawn = BPAWN + C, queen = BQUEEN + C;
     constexpr int forward = C == WHITE ? -16 : 16;
     constexpr int first_side = C == WHITE ? -15 : 15, second_side = C == WHITE ? -17 : 17;
@@ -71,7 +71,7 @@ static inline Move* pawn_captures(Move* p, int f, bool& taken) {
         const int t = f + side;
         const int victim = board[t];
         if (!is_enemy<C>(victim)) continue;
-        note_victim(victim, taken);
+        note_victim(victim);
         if (promotes)
             p = add_move(p, MT_PROMOTION, f, t, queen, PROMOTION_SCORE + capture_value[victim]);
         else
@@ -87,10 +87,10 @@ static inline Move* pawn_captures(Move* p, int f, bool& taken) {
 
 // A knight's captures; the jump mask tells at once when it has none.
 template <int C>
-static inline Move* knight_captures(Move* p, int f, uint64_t enemies, bool& taken) {
+static inline Move* knight_captures(Move* p, int f, uint64_t enemies) {
     if (!(attack_masks.knight[cell_to_sq64(f)] & enemies)) return p;
     for (int o : knight_offsets)
-        if (is_enemy<C>(board[f + o])) p = append_capture<C>(p, f, f + o, BKNIGHT + C, taken);
+        if (is_enemy<C>(board[f + o])) p = append_capture<C>(p, f, f + o, BKNIGHT + C);
     return p;
 }
 
@@ -98,24 +98,24 @@ static inline Move* knight_captures(Move* p, int f, uint64_t enemies, bool& take
 // piece on each ray that holds an enemy, when that piece is one.
 template <int C>
 static inline Move* slider_captures(Move* p, int f, int piece, int first, int last, uint64_t enemies,
-                                    uint64_t occupied, bool& taken) {
+                                    uint64_t occupied) {
     const int sq = cell_to_sq64(f);
     for (int d = first; d < last; d++) {
         if (!(attack_masks.ray[d][sq] & enemies)) continue;
         const int n = nearest_on_ray(d, sq, occupied);
-        if ((enemies >> n) & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece, taken);
+        if ((enemies >> n) & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece);
     }
     return p;
 }
 
 template <int C>
-static Move* king_captures(Move* p, int k, bool& taken) {
+static Move* king_captures(Move* p, int k) {
     constexpr int king = BKING + C;
     for (int o : king_offsets) {
         const int t = k + o;
         const int victim = board[t];
         if (!is_enemy<C>(victim)) continue;
-        note_victim(victim, taken);
+        note_victim(victim);
         p = add_move(p, MT_KING_CAPTURE, k, t, king,
                    CAPTURE_BASE - attacker_deduction[king] + capture_value[victim] + pst[king][t] - pst[king][k]);
     }
@@ -137,17 +137,14 @@ static Move* king_captures(Move* p, int k, bool& taken) {
 
 // Appends the king's captures on k and the castling moves whose squares are safe.
 void gen_king_captures(int k) {
-    bool taken = false;
-    genp = stm == WHITE ? king_captures<WHITE>(genp, k, taken) : king_captures<BLACK>(genp, k, taken);
-    if (taken) king_capture = 1;
+    genp = stm == WHITE ? king_captures<WHITE>(genp, k) : king_captures<BLACK>(genp, k);
 }
 
 template <int C>
 static Move* genc_side(Move* p) {
     const uint64_t enemies = colour_pieces(C ^ 1);
     const uint64_t occupied = enemies | colour_pieces(C);
-    bool taken = false;
-    for (int slot = 0; slot < 16 && !taken; slot++) {
+    for (int slot = 0; slot < 16 && !king_capture; slot++) {
         const int f = piecelist[C][slot];
         if (f == 0) continue;
         const int code = board[f];
@@ -156,16 +153,15 @@ static Move* genc_side(Move* p) {
             continue;
         }
         switch (code - C) {
-        case BPAWN: p = pawn_captures<C>(p, f, taken); break;
-        case BKNIGHT: p = knight_captures<C>(p, f, enemies, taken); break;
-        case BKING: p = king_captures<C>(p, f, taken); break;
-        case BBISHOP: p = slider_captures<C>(p, f, code, 0, 4, enemies, occupied, taken); break;
-        case BROOK: p = slider_captures<C>(p, f, code, 4, 8, enemies, occupied, taken); break;
-        case BQUEEN: p = slider_captures<C>(p, f, code, 0, 8, enemies, occupied, taken); break;
+        case BPAWN: p = pawn_captures<C>(p, f); break;
+        case BKNIGHT: p = knight_captures<C>(p, f, enemies); break;
+        case BKING: p = king_captures<C>(p, f); break;
+        case BBISHOP: p = slider_captures<C>(p, f, code, 0, 4, enemies, occupied); break;
+        case BROOK: p = slider_captures<C>(p, f, code, 4, 8, enemies, occupied); break;
+        case BQUEEN: p = slider_captures<C>(p, f, code, 0, 8, enemies, occupied); break;
         default: break;  // a code of the other colour adds nothing
         }
     }
-    if (taken) king_capture = 1;
     return p;
 }
 
