@@ -11,31 +11,33 @@ void unmove();
 inline uint64_t key_after(const Move& m) {
     const int from = m.from, to = m.to;
     uint64_t key = hashkey ^ zobrist[board[from]][from] ^ zobrist[m.piece][to] ^ zobrist[board[to]][to];
-    int rights = castle & castle_mask[from] & castle_mask[to];
+    int rights = castle ? castle & castle_mask[from] & castle_mask[to] : 0;
     int new_ep = 0;
-    switch (m.type) {
-    case MT_DOUBLE_STEP: {
-        const int enemy_pawn = BPAWN + (stm ^ 1);
-        if (board[to - 1] == enemy_pawn || board[to + 1] == enemy_pawn) new_ep = (from + to) / 2;
-        break;
+    // Only en passant, castling and the double step touch more than the two cells.
+    if (m.type >= MT_EN_PASSANT && m.type <= MT_DOUBLE_STEP) {
+        switch (m.type) {
+        case MT_DOUBLE_STEP: {
+            const int enemy_pawn = BPAWN + (stm ^ 1);
+            if (board[to - 1] == enemy_pawn || board[to + 1] == enemy_pawn) new_ep = (from + to) / 2;
+            break;
+        }
+        case MT_EN_PASSANT: {
+            const int x = stm == WHITE ? ep + 16 : ep - 16;
+            key ^= zobrist[board[x]][x];
+            break;
+        }
+        default: {  // castling
+            const int rook = BROOK + stm;
+            const int rook_from = m.type == MT_CASTLE_KING ? to + 1 : to - 2;
+            const int rook_to = m.type == MT_CASTLE_KING ? to - 1 : to + 1;
+            key ^= zobrist[rook][rook_from] ^ zobrist[rook][rook_to];
+            rights = castle & (stm == WHITE ? CASTLE_BK | CASTLE_BQ : CASTLE_WK | CASTLE_WQ);
+            break;
+        }
+        }
     }
-    case MT_EN_PASSANT: {
-        const int x = stm == WHITE ? ep + 16 : ep - 16;
-        key ^= zobrist[board[x]][x];
-        break;
-    }
-    case MT_CASTLE_KING:
-    case MT_CASTLE_QUEEN: {
-        const int rook = BROOK + stm;
-        const int rook_from = m.type == MT_CASTLE_KING ? to + 1 : to - 2;
-        const int rook_to = m.type == MT_CASTLE_KING ? to - 1 : to + 1;
-        key ^= zobrist[rook][rook_from] ^ zobrist[rook][rook_to];
-        rights = castle & (stm == WHITE ? CASTLE_BK | CASTLE_BQ : CASTLE_WK | CASTLE_WQ);
-        break;
-    }
-    default:
-        break;
-    }
-    return ~(key ^ zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][new_ep] ^ zobrist[9][64 + castle] ^
-             zobrist[9][64 + rights]);
+    // Most moves keep the rights and leave no en-passant square before or after.
+    if (rights != castle || new_ep != ep)
+        key ^= zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][new_ep] ^ zobrist[9][64 + castle] ^ zobrist[9][64 + rights];
+    return ~key;
 }
