@@ -108,6 +108,7 @@ static inline Move* slider_captures(Move* p, int f, int piece, int first, int la
     return p;
 }
 
+// The king's captures from k and the castling moves whose squares are safe.
 template <int C>
 static Move* king_captures(Move* p, int k) {
     constexpr int king = BKING + C;
@@ -117,7 +118,7 @@ static Move* king_captures(Move* p, int k) {
         if (!is_enemy<C>(victim)) continue;
         note_victim(victim);
         p = add_move(p, MT_KING_CAPTURE, k, t, king,
-                   CAPTURE_BASE - attacker_deduction[king] + capture_value[victim] + pst[king][t] - pst[king][k]);
+                     CAPTURE_BASE - attacker_deduction[king] + capture_value[victim] + pst[king][t] - pst[king][k]);
     }
     if (castle == 0) return p;
     // The home row of the side to move: rank 1 for White, rank 8 for Black.
@@ -140,6 +141,7 @@ void gen_king_captures(int k) {
     genp = stm == WHITE ? king_captures<WHITE>(genp, k) : king_captures<BLACK>(genp, k);
 }
 
+// The quiescence moves of colour C from p on, in piece-list order; returns the end.
 template <int C>
 static Move* genc_side(Move* p) {
     const uint64_t enemies = colour_pieces(C ^ 1);
