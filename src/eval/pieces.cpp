@@ -26,14 +26,14 @@ bool near_enemy_king(int file) {
 // The menace of a knight or bishop on x that is central from rank `min_rank` on, or close to
 // the enemy king; more when no enemy pawn can chase it and an own pawn defends it.
 template <int C>
-int minor_menace(const SideEval& enemy, int x, int r, int min_rank) {
+int minor_menace(const PawnEntry& e, int x, int r, int min_rank) {
     constexpr int UP = FORWARD<C>;
     int file = file_of(x);
     bool central = file >= 2 && file <= 5 && r >= min_rank && r <= 7;
     if (!central && distance[x - kingsq[1 - C]] >= MINOR_KING_RANGE) return 0;
     int menace = 2;
     int f = file + 1;
-    if (enemy_top(enemy, f - 1) <= r && enemy_top(enemy, f + 1) <= r) {
+    if (enemy_top(e, 1 - C, f - 1) <= r && enemy_top(e, 1 - C, f + 1) <= r) {
         menace += 2;
         int pawn = BPAWN | C;
         if (board[x - UP - 1] == pawn || board[x - UP + 1] == pawn) menace += 1;
@@ -43,23 +43,23 @@ int minor_menace(const SideEval& enemy, int x, int r, int min_rank) {
 
 // The rook rules for an own rook on x.
 template <int C>
-void rook_rules(SideEval& own, const SideEval& enemy, int x, int r) {
+void rook_rules(SideEval& own, const PawnEntry& e, int x, int r) {
     constexpr int O = 1 - C;
     constexpr int OWN_CASTLING = C == WHITE ? CASTLE_WK | CASTLE_WQ : CASTLE_BK | CASTLE_BQ;
     int file = file_of(x);
     int f = file + 1;
     bool near = near_enemy_king<C>(file);
-    bool enemy_pawn_ahead = enemy_top(enemy, f) > r;
-    if (own.rear[f] >= 7) {
+    bool enemy_pawn_ahead = enemy_top(e, O, f) > r;
+    if (e.rear[C][f] >= 7) {
         if (enemy_pawn_ahead) {
             if (near) own.menace += 1;
         } else {
             own.open_files += OPEN_FILE_BONUS;
             if (near) own.menace += 3;
         }
-    } else if (own.rear[f] >= 5) {
+    } else if (e.rear[C][f] >= 5) {
         own.passive++;
-    } else if (own.front[f] > r) {
+    } else if (e.front[C][f] > r) {
         own.passive++;
         if ((castle & OWN_CASTLING) == 0 && r <= 2) {
             int king_file = file_of(kingsq[C]);
@@ -69,21 +69,21 @@ void rook_rules(SideEval& own, const SideEval& enemy, int x, int r) {
     } else if (near) {
         own.menace += enemy_pawn_ahead ? 1 : 3;
     }
-    if (r >= 7 && (enemy.home_pawn || rel_rank<C>(kingsq[O]) >= 7)) own.menace += ROOK_SEVENTH;
+    if (r >= 7 && (e.home_pawn[O] || rel_rank<C>(kingsq[O]) >= 7)) own.menace += ROOK_SEVENTH;
 }
 
 // The queen rules for an own queen on x.
 template <int C>
-void queen_rules(SideEval& own, const SideEval& enemy, int x, int r) {
+void queen_rules(SideEval& own, const PawnEntry& e, int x, int r) {
     constexpr int O = 1 - C;
     int file = file_of(x);
     int f = file + 1;
     bool near = near_enemy_king<C>(file);
-    bool enemy_pawn_ahead = enemy_top(enemy, f) > r;
-    bool ahead_of_own_pawns = own.rear[f] >= 7 || r >= own.front[f];
+    bool enemy_pawn_ahead = enemy_top(e, O, f) > r;
+    bool ahead_of_own_pawns = e.rear[C][f] >= 7 || r >= e.front[C][f];
     if (ahead_of_own_pawns && !enemy_pawn_ahead && near) own.menace += 1;
     if (r == 1) own.passive++;
-    if (r >= 7 && (enemy.home_pawn || rel_rank<C>(kingsq[O]) >= 6)) own.menace += QUEEN_SEVENTH;
+    if (r >= 7 && (e.home_pawn[O] || rel_rank<C>(kingsq[O]) >= 6)) own.menace += QUEEN_SEVENTH;
     if (distance[x - kingsq[O]] < 3) own.menace += QUEEN_CONTACT;
 }
 
@@ -95,31 +95,33 @@ inline void for_each_cell(uint64_t cells, Rule rule) {
 
 }  // namespace
 
-// Menace, passive placement and open files of the knights, bishops, rooks and queens.
+// Menace, passive placement, open files and bad bishops of the knights, bishops, rooks
+// and queens.
 template <int C>
 void piece_terms(EvalState& st) {
     SideEval& own = st.side[C];
-    const SideEval& enemy = st.side[1 - C];
+    const PawnEntry& e = *st.pawns;
     for_each_cell(piece_bb[BKNIGHT | C], [&](int x) {
         int r = rel_rank<C>(x);
         int file = file_of(x);
-        own.menace += minor_menace<C>(enemy, x, r, KNIGHT_ZONE_RANK);
+        own.menace += minor_menace<C>(e, x, r, KNIGHT_ZONE_RANK);
         own.passive += (file == 0 || file == 7) + (r == 8) + 2 * (r == 1);
         own.psq += pst[BKNIGHT | C][x];
     });
     for_each_cell(piece_bb[BBISHOP | C], [&](int x) {
         int r = rel_rank<C>(x);
         int file = file_of(x);
-        own.menace += minor_menace<C>(enemy, x, r, BISHOP_ZONE_RANK);
+        own.menace += minor_menace<C>(e, x, r, BISHOP_ZONE_RANK);
         own.passive += (file == 0 || file == 7) + 2 * (r == 1);
+        own.bad_bishop += e.centre[C][square_colour[x]];
         own.psq += pst[BBISHOP | C][x];
     });
     for_each_cell(piece_bb[BROOK | C], [&](int x) {
-        rook_rules<C>(own, enemy, x, rel_rank<C>(x));
+        rook_rules<C>(own, e, x, rel_rank<C>(x));
         own.psq += pst[BROOK | C][x];
     });
     for_each_cell(piece_bb[BQUEEN | C], [&](int x) {
-        queen_rules<C>(own, enemy, x, rel_rank<C>(x));
+        queen_rules<C>(own, e, x, rel_rank<C>(x));
         own.psq += pst[BQUEEN | C][x];
     });
 }
@@ -131,8 +133,8 @@ void king_terms(EvalState& st) {
     int k = kingsq[C];
     int file = file_of(k);
     if (file == 0 || file == 7 || rel_rank<C>(k) <= 2) own.passive++;
-    own.shelter = st.pawn_entry->shelter[C];
-    own.storm = st.pawn_entry->storm[C];
+    own.shelter = st.pawns->shelter[C];
+    own.storm = st.pawns->storm[C];
 }
 
 template void piece_terms<BLACK>(EvalState& st);
