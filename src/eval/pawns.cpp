@@ -80,12 +80,12 @@ void pawn_structure(PawnEntry& e) {
         psq += pst[pawn][x];
     }
     e.passers[C] = passers;
-    e.weak[C] = weak;
-    e.menace[C] = menace;
-    e.psq[C] = psq;
-    e.tropism[C] = tropism;
-    e.centre[C][0] = centre[0];
-    e.centre[C][1] = centre[1];
+    e.weak[C] = static_cast<int16_t>(weak);
+    e.menace[C] = static_cast<int16_t>(menace);
+    e.psq[C] = static_cast<int16_t>(psq);
+    e.tropism[C] = static_cast<int16_t>(tropism);
+    e.centre[C][0] = static_cast<int8_t>(centre[0]);
+    e.centre[C][1] = static_cast<int8_t>(centre[1]);
 
     // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
     int king_file = file_of(kingsq[C]);
@@ -98,8 +98,8 @@ void pawn_structure(PawnEntry& e) {
     }
     if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
     if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
-    e.shelter[C] = shelter;
-    e.storm[C] = storm;
+    e.shelter[C] = static_cast<int16_t>(shelter);
+    e.storm[C] = static_cast<int16_t>(storm);
 }
 
 // Whether an own rook stands behind the own pawn on x, rank r, on its file.

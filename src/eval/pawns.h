@@ -23,20 +23,22 @@ struct SideEval {
 // What the pawns and the two kings alone decide, cached under the pawn key and the
 // king cells; indexed by colour. Ranks are relative to the owner: 1 is its back rank,
 // 8 the rank it promotes on, so that every rule is written once, for the side called "own".
-struct PawnEntry {
+// Sums over at most eight pawns fit in 16 bits; an entry fills two cache lines exactly.
+struct alignas(64) PawnEntry {
     uint64_t key;
     uint64_t passers[2];            // 64-square bits of the passed pawns
     int8_t front[2][FILE_SLOTS];    // most advanced own pawn of the file; 1 if none
     int8_t rear[2][FILE_SLOTS];     // least advanced own pawn of the file; 8 if none
     bool home_pawn[2];              // an own pawn still stands on its second rank
-    int weak[2];
-    int menace[2];
-    int psq[2];
-    int tropism[2];
-    int centre[2][2];        // centre16 of the pawns, by square colour
-    int shelter[2];
-    int storm[2];
+    int8_t centre[2][2];            // centre16 of the pawns, by square colour
+    int16_t weak[2];
+    int16_t menace[2];
+    int16_t psq[2];
+    int16_t tropism[2];
+    int16_t shelter[2];
+    int16_t storm[2];
 };
+static_assert(sizeof(PawnEntry) == 128, "PawnEntry fills two cache lines");
 
 struct EvalState {
     SideEval side[2];           // indexed by colour
