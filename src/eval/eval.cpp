@@ -80,8 +80,8 @@ int evaluate() {
     // Step 7. The positional edge of a side that cannot win is nearly worthless.
     int favoured = m + p > 0 ? WHITE : m + p < 0 ? BLACK : 1 - stm;
     int bit = favoured == WHITE ? WHITE_CANNOT_WIN : BLACK_CANNOT_WIN;
-    int divisor = (cannot_win & bit) ? 1 << DAMPING_SHIFT : 1;
-    int score = stm == WHITE ? m + p / divisor : -p / divisor - m;
+    if (cannot_win & bit) p /= 1 << DAMPING_SHIFT;
+    int score = stm == WHITE ? m + p : -p - m;
 
     // Step 8. Store.
     entry.check = check;
