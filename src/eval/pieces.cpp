@@ -17,22 +17,49 @@ constexpr int ROOK_SEVENTH = 8;         // menace of a rook on the enemy's pawn 
 constexpr int QUEEN_SEVENTH = 4;
 constexpr int QUEEN_CONTACT = 4;        // menace of a queen within two steps of the enemy king
 
+// What a knight, bishop or king earns on a cell by its placement alone, by piece code.
+struct PlacementTable {
+    int8_t passive[16][192];   // passive points
+    bool central[16][192];     // a minor piece in the centre, far enough up to menace
+};
+
+// Fills the placement rules for both colours; ranks as the owner sees them.
+constexpr PlacementTable placement_table() {
+    PlacementTable t{};
+    for (int sq = 0; sq < 64; sq++) {
+        int cell = sq64_to_cell(sq);
+        int file = file_of(cell);
+        int edge = file == 0 || file == 7;
+        bool centre_file = file >= 2 && file <= 5;
+        for (int c = BLACK; c <= WHITE; c++) {
+            int r = c == WHITE ? rank_of(cell) : 9 - rank_of(cell);
+            t.passive[BKNIGHT | c][cell] = static_cast<int8_t>(edge + (r == 8) + 2 * (r == 1));
+            t.passive[BBISHOP | c][cell] = static_cast<int8_t>(edge + 2 * (r == 1));
+            t.passive[BKING | c][cell] = edge || r <= 2;
+            t.central[BKNIGHT | c][cell] = centre_file && r >= KNIGHT_ZONE_RANK && r <= 7;
+            t.central[BBISHOP | c][cell] = centre_file && r >= BISHOP_ZONE_RANK && r <= 7;
+        }
+    }
+    return t;
+}
+
+constexpr PlacementTable placement = placement_table();
+
 // Whether a piece on file `file` stands within one file of the enemy king.
 template <int C>
 bool near_enemy_king(int file) {
     return std::abs(file - file_of(kingsq[1 - C])) <= 1;
 }
 
-// The menace of a knight or bishop on x that is central from rank `min_rank` on, or close to
-// the enemy king; more when no enemy pawn can chase it and an own pawn defends it.
+// The menace of a knight or bishop (code `minor`) on x that is central, or close to the
+// enemy king; more when no enemy pawn can chase it and an own pawn defends it.
 template <int C>
-int minor_menace(const PawnEntry& e, int x, int r, int min_rank) {
+int minor_menace(const PawnEntry& e, int minor, int x) {
     constexpr int UP = FORWARD<C>;
-    int file = file_of(x);
-    bool central = file >= 2 && file <= 5 && r >= min_rank && r <= 7;
-    if (!central && distance[x - kingsq[1 - C]] >= MINOR_KING_RANGE) return 0;
+    if (!placement.central[minor][x] && distance[x - kingsq[1 - C]] >= MINOR_KING_RANGE) return 0;
+    int r = rel_rank<C>(x);
     int menace = 2;
-    int f = file + 1;
+    int f = file_of(x) + 1;
     if (enemy_top(e, 1 - C, f - 1) <= r && enemy_top(e, 1 - C, f + 1) <= r) {
         menace += 2;
         int pawn = BPAWN | C;
@@ -102,17 +129,13 @@ void piece_terms(EvalState& st) {
     SideEval& own = st.side[C];
     const PawnEntry& e = *st.pawns;
     for_each_cell(piece_bb[BKNIGHT | C], [&](int x) {
-        int r = rel_rank<C>(x);
-        int file = file_of(x);
-        own.menace += minor_menace<C>(e, x, r, KNIGHT_ZONE_RANK);
-        own.passive += (file == 0 || file == 7) + (r == 8) + 2 * (r == 1);
+        own.menace += minor_menace<C>(e, BKNIGHT | C, x);
+        own.passive += placement.passive[BKNIGHT | C][x];
         own.psq += pst[BKNIGHT | C][x];
     });
     for_each_cell(piece_bb[BBISHOP | C], [&](int x) {
-        int r = rel_rank<C>(x);
-        int file = file_of(x);
-        own.menace += minor_menace<C>(e, x, r, BISHOP_ZONE_RANK);
-        own.passive += (file == 0 || file == 7) + 2 * (r == 1);
+        own.menace += minor_menace<C>(e, BBISHOP | C, x);
+        own.passive += placement.passive[BBISHOP | C][x];
         own.bad_bishop += e.centre[C][square_colour[x]];
         own.psq += pst[BBISHOP | C][x];
     });
@@ -130,9 +153,7 @@ void piece_terms(EvalState& st) {
 template <int C>
 void king_terms(EvalState& st) {
     SideEval& own = st.side[C];
-    int k = kingsq[C];
-    int file = file_of(k);
-    if (file == 0 || file == 7 || rel_rank<C>(k) <= 2) own.passive++;
+    own.passive += placement.passive[BKING | C][kingsq[C]];
     own.shelter = st.pawns->shelter[C];
     own.storm = st.pawns->storm[C];
 }
