@@ -5,9 +5,11 @@ Each engine in turn thinks a fixed time on every position, pinned to one core; t
 speed of a search is the nodes over the time of its last thinking line, and an
 engine's figure for a position is the median of its runs.
 
-    bench/peer_nps.py --core 3 --seconds 5 --runs 3 build/corvane hoichess uci:glaurung
+    bench/peer_nps.py --core 3 --seconds 5 --runs 3 build/corvane hoichess uci:glaurung \
+        "uci:gnuchess -u" "uci:stockfish;Use NNUE=false"
 
-An engine is spoken to in xboard unless its name has the prefix "uci:".
+An engine is spoken to in xboard unless its name has the prefix "uci:". After the
+command, arguments may follow, and after ";" UCI options as Name=value pairs.
 """
 import argparse
 import os
@@ -78,10 +80,11 @@ def nps_xboard(cmd, core, fen, seconds):
     return last[0] / last[1] if last else None
 
 
-def nps_uci(cmd, core, fen, seconds):
+def nps_uci(cmd, core, fen, seconds, options=()):
     # One search thread: a helper thread would share the pinned core.
-    setup = (f"uci\nsetoption name Threads value 1\nisready\nucinewgame\nposition fen {fen} 0 1\n"
-             f"go movetime {seconds * 1000}\n")
+    settings = "".join(f"setoption name {name} value {value}\n" for name, value in options)
+    setup = (f"uci\nsetoption name Threads value 1\n{settings}isready\nucinewgame\n"
+             f"position fen {fen} 0 1\ngo movetime {seconds * 1000}\n")
     last = None
     for line in run_engine(cmd, core, setup, "bestmove", seconds * 4 + 10):
         n, t = re.search(r" nodes (\d+)", line), re.search(r" time (\d+)", line)
@@ -102,10 +105,13 @@ def main():
     print("|---" * (3 + len(POSITIONS)) + "|")
     for engine in args.engines:
         uci = engine.startswith("uci:")
-        cmd = [engine[4:] if uci else engine]
+        command, *option_texts = (engine[4:] if uci else engine).split(";")
+        cmd = command.split()
+        options = [tuple(o.split("=", 1)) for o in option_texts]
         rates = []
         for _, fen in POSITIONS:
-            runs = [(nps_uci if uci else nps_xboard)(cmd, args.core, fen, args.seconds)
+            runs = [nps_uci(cmd, args.core, fen, args.seconds, options) if uci
+                    else nps_xboard(cmd, args.core, fen, args.seconds)
                     for _ in range(args.runs)]
             runs = [r for r in runs if r]
             rates.append(statistics.median(runs) if runs else 0.0)

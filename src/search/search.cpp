@@ -245,6 +245,8 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
 
     // Step 4. An internal-deepening pass goes straight to the moves already listed.
     if (!deepening) {
+        // Near the leaves the futility rule evaluates this position: start that load now.
+        if (depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && !in_check) ehash_prefetch(hashkey);
         // Step 5. Hash probe.
         bool hash_deep = false;
         count_up(hash_probes);
@@ -329,7 +331,17 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     uint32_t best_m = 0;
     for (;;) {
         int stage;
+        const bool generating = picker.stage <= 3 && !picker.full;
         Move* slot = pick_next(picker, stage);
+        // Most generated moves of an inner node will be searched: start loading their
+        // children's table entries together.
+        if (generating && picker.stage > 3) {
+            if (depth > 1)
+                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++) hash_prefetch(key_after(*m));
+            else
+                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++)
+                    if (!is_quiet(*m)) ehash_prefetch(key_after(*m));
+        }
         if (!slot) {
             if (stage == PICK_END) break;
             // Nothing to start with at a principal-variation node: a shallower search finds it.

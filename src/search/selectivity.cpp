@@ -19,8 +19,6 @@ constexpr int NULL_MOVE_MIN_MATERIAL = 3;
 constexpr int FIFTY_MOVE_LIMIT = 99;
 // Futility at the last ply: what a quiet move may gain.
 constexpr int FUTILITY_MARGIN_DEPTH1 = 50;
-// Futility applies at the last three plies.
-constexpr int FUTILITY_MAX_DEPTH = 3;
 // History reduction from this depth on, from this stage on (the third quiet move).
 constexpr int REDUCTION_MIN_DEPTH = 4;
 constexpr int REDUCTION_MIN_STAGE = PICK_FIRST_QUIET + 2;

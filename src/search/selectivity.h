@@ -6,6 +6,8 @@
 
 // 1 if that colour has a pawn on its seventh rank.
 int pawn_on_seventh(int colour);
+// Futility applies at the last three plies.
+constexpr int FUTILITY_MAX_DEPTH = 3;
 // Futility margin of depths 2 and 3 for the side to move, from what both sides hold.
 int futility_margin();
 // The optimistic score of a quiet move at the last three plies; -MATE when the rule
