@@ -126,27 +126,34 @@ inline void for_each_cell(uint64_t cells, Rule rule) {
 // and queens.
 template <int C>
 void piece_terms(EvalState& st) {
-    SideEval& own = st.side[C];
     const PawnEntry& e = *st.pawns;
+    // Summed apart from the other accumulators, so that they can stay in registers.
+    SideEval sums{};
     for_each_cell(piece_bb[BKNIGHT | C], [&](int x) {
-        own.menace += minor_menace<C>(e, BKNIGHT | C, x);
-        own.passive += placement.passive[BKNIGHT | C][x];
-        own.psq += pst[BKNIGHT | C][x];
+        sums.menace += minor_menace<C>(e, BKNIGHT | C, x);
+        sums.passive += placement.passive[BKNIGHT | C][x];
+        sums.psq += pst[BKNIGHT | C][x];
     });
     for_each_cell(piece_bb[BBISHOP | C], [&](int x) {
-        own.menace += minor_menace<C>(e, BBISHOP | C, x);
-        own.passive += placement.passive[BBISHOP | C][x];
-        own.bad_bishop += e.centre[C][square_colour[x]];
-        own.psq += pst[BBISHOP | C][x];
+        sums.menace += minor_menace<C>(e, BBISHOP | C, x);
+        sums.passive += placement.passive[BBISHOP | C][x];
+        sums.bad_bishop += e.centre[C][square_colour[x]];
+        sums.psq += pst[BBISHOP | C][x];
     });
     for_each_cell(piece_bb[BROOK | C], [&](int x) {
-        rook_rules<C>(own, e, x, rel_rank<C>(x));
-        own.psq += pst[BROOK | C][x];
+        rook_rules<C>(sums, e, x, rel_rank<C>(x));
+        sums.psq += pst[BROOK | C][x];
     });
     for_each_cell(piece_bb[BQUEEN | C], [&](int x) {
-        queen_rules<C>(own, e, x, rel_rank<C>(x));
-        own.psq += pst[BQUEEN | C][x];
+        queen_rules<C>(sums, e, x, rel_rank<C>(x));
+        sums.psq += pst[BQUEEN | C][x];
     });
+    SideEval& own = st.side[C];
+    own.menace += sums.menace;
+    own.passive += sums.passive;
+    own.psq += sums.psq;
+    own.open_files += sums.open_files;
+    own.bad_bishop += sums.bad_bishop;
 }
 
 // The king's passive point; its shelter and storm come with the pawn structure.
