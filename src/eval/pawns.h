@@ -61,8 +61,8 @@ inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) ==
 // The highest rank, in the other side's terms, of a pawn of colour `enemy` on a file slot; 1 if none.
 inline int enemy_top(const PawnEntry& e, int enemy, int slot) { return 9 - e.rear[enemy][slot]; }
 
-// Clears the accumulators and points them at the cache entry of the pawn structure,
-// built on a miss.
+// Clears the accumulators and finds the cache entry of the pawn structure, which a
+// miss builds; the terms then read it in place.
 void build_pawn_files(EvalState& st);
 
 // Drops the cache entry of the current pawns and kings, so that the next evaluation
