@@ -23,7 +23,7 @@ struct SideEval {
 // What the pawns and the two kings alone decide, cached under the pawn key and the
 // king cells; indexed by colour. Ranks are relative to the owner: 1 is its back rank,
 // 8 the rank it promotes on, so that every rule is written once, for the side called "own".
-// Sums over at most eight pawns fit in 16 bits; an entry fills two cache lines exactly.
+// Sums over a side's pawns, fifteen at most, fit in 16 bits; an entry fills two cache lines.
 struct alignas(64) PawnEntry {
     uint64_t key;
     uint64_t passers[2];            // 64-square bits of the passed pawns
