@@ -24,6 +24,7 @@ struct Snapshot {
     int piececount[16];
     int material[2];
     int kingsq[2];
+    uint64_t piece_bb[16];
     int stm;
     int castle;
     uint64_t hashkey;
@@ -38,6 +39,7 @@ void save(Snapshot& s) {
     std::memcpy(s.piececount, piececount, sizeof piececount);
     std::memcpy(s.material, material, sizeof material);
     std::memcpy(s.kingsq, kingsq, sizeof kingsq);
+    std::memcpy(s.piece_bb, piece_bb, sizeof piece_bb);
     s.stm = stm;
     s.castle = castle;
     s.hashkey = hashkey;
@@ -50,6 +52,7 @@ void restore(const Snapshot& s) {
     std::memcpy(piececount, s.piececount, sizeof piececount);
     std::memcpy(material, s.material, sizeof material);
     std::memcpy(kingsq, s.kingsq, sizeof kingsq);
+    std::memcpy(piece_bb, s.piece_bb, sizeof piece_bb);
     stm = s.stm;
     castle = s.castle;
     hashkey = s.hashkey;

@@ -16,6 +16,7 @@
 #include "eval/eval.h"
 #include "eval/geometry.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "frontend/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
@@ -95,6 +96,13 @@ const std::vector<EvalCase>& eval_cases() {
         {"passer d5, king outside the square", "4k3/8/8/3P4/8/8/8/4K3 w - -",
          {{W, T_PASSERS, 76}, {W, T_MENACE, 5}, {W, T_OFFENSE, -22}}, std::nullopt},
         {"passer d5, king on d4", "4k3/8/8/3P4/3K4/8/8/8 w - -", {{W, T_OFFENSE, 10}}, std::nullopt},
+        // Only an own rook behind the passer on its file adds to the bonus.
+        {"passer d5, rook behind it", "4k3/8/8/3P4/8/8/8/3RK3 w - -", {{W, T_PASSERS, 108}},
+         std::nullopt},
+        {"passer d5, rook in front", "4k3/3R4/8/3P4/8/8/8/4K3 w - -", {{W, T_PASSERS, 76}},
+         std::nullopt},
+        {"passer d5, rook on the next file", "4k3/8/8/3P4/8/8/8/2R1K3 w - -", {{W, T_PASSERS, 76}},
+         std::nullopt},
         {"d5 against d7, both isolated", "4k3/3p4/8/3P4/8/8/8/4K3 w - -",
          {{W, T_PASSERS, 0}, {B, T_PASSERS, 0}, {W, T_WEAKNESS, 20}, {B, T_WEAKNESS, 20}},
          std::nullopt},
@@ -206,6 +214,24 @@ std::vector<std::string> test_positions() {
     while (std::getline(in, line))
         if (!line.empty() && line[0] != '#') fens.push_back(line);
     return fens;
+}
+
+// Every term of a full evaluation, in the order of eval_terms, then the score.
+std::vector<int> full_terms() {
+    int score = full_eval();
+    std::vector<int> v(&eval_terms[0][0], &eval_terms[0][0] + 2 * TERM_COUNT);
+    v.push_back(score);
+    return v;
+}
+
+TEST_F(EvalTest, CachedPawnStructureGivesTheTermsOfAFreshOne) {
+    for (const std::string& fen : test_positions()) {
+        SCOPED_TRACE(fen);
+        set(fen);
+        pawn_entry_forget();
+        std::vector<int> fresh = full_terms();
+        EXPECT_EQ(full_terms(), fresh);
+    }
 }
 
 // Passed pawns of colour c counted by scanning the board square by square.

@@ -16,19 +16,20 @@ constexpr int SAFETY_FULL = 34;        // safety_scale with the enemy's pieces a
 constexpr int ENDGAME_UNIT = 17;       // endgame_scale with most of the material left
 constexpr int DAMPING_SHIFT = 8;       // a side that cannot win keeps 1/256 of its edge
 
-// The terms Activity to Weakness of colour s from its accumulators.
-void side_terms(const SideEval& own, int s, int* terms) {
-    int o = 1 - s;
-    int king = kingsq[s];
-    int safety = safety_weight(material[o]);
+// The terms Activity to Weakness of colour S from its accumulators.
+template <int S>
+void side_terms(const SideEval& own, int* terms) {
+    constexpr int O = 1 - S;
+    int king = kingsq[S];
+    int safety = safety_weight(material[O]);
     terms[T_ACTIVITY] = own.open_files - BAD_BISHOP_WEIGHT * own.bad_bishop - passive_points(own.passive);
     terms[T_PIECESQUARE] = own.psq;
     terms[T_MENACE] = menace_points(own.menace);
     terms[T_SHIELD] = own.shelter;
-    terms[T_SAFETY] = (own.shelter - own.storm - king_exposure[s][king]) * safety / SAFETY_FULL;
-    terms[T_OFFENSE] = (SAFETY_FULL - safety) * (own.tropism + pst[BKING | s][king]) / SAFETY_FULL;
-    terms[T_PASSERS] = own.passer * endgame_weight(material[o]) / ENDGAME_UNIT;
-    terms[T_WEAKNESS] = own.weak * endgame_weight(material[s]) / ENDGAME_UNIT;
+    terms[T_SAFETY] = (own.shelter - own.storm - king_exposure[S][king]) * safety / SAFETY_FULL;
+    terms[T_OFFENSE] = (SAFETY_FULL - safety) * (own.tropism + pst[BKING | S][king]) / SAFETY_FULL;
+    terms[T_PASSERS] = own.passer * endgame_weight(material[O]) / ENDGAME_UNIT;
+    terms[T_WEAKNESS] = own.weak * endgame_weight(material[S]) / ENDGAME_UNIT;
 }
 
 }  // namespace
@@ -69,8 +70,8 @@ int evaluate() {
     // Step 6. The terms and the positional balance from White's view.
     int* w = eval_terms[WHITE];
     int* b = eval_terms[BLACK];
-    side_terms(st.side[WHITE], WHITE, w);
-    side_terms(st.side[BLACK], BLACK, b);
+    side_terms<WHITE>(st.side[WHITE], w);
+    side_terms<BLACK>(st.side[BLACK], b);
     // Shield counts only through Safety.
     int p = 0;
     for (int t = T_ACTIVITY; t <= T_PASSERS; t++)
@@ -80,8 +81,8 @@ int evaluate() {
     // Step 7. The positional edge of a side that cannot win is nearly worthless.
     int favoured = m + p > 0 ? WHITE : m + p < 0 ? BLACK : 1 - stm;
     int bit = favoured == WHITE ? WHITE_CANNOT_WIN : BLACK_CANNOT_WIN;
-    int divisor = (cannot_win & bit) ? 1 << DAMPING_SHIFT : 1;
-    int score = stm == WHITE ? m + p / divisor : -p / divisor - m;
+    if (cannot_win & bit) p /= 1 << DAMPING_SHIFT;
+    int score = stm == WHITE ? m + p : -p - m;
 
     // Step 8. Store.
     entry.check = check;

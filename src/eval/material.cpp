@@ -22,31 +22,34 @@ constexpr int BARE_UNITS = 4;           // a lone minor piece or nothing
 constexpr int CLOSE_UNITS = 4;          // an advantage of fewer units is hard to convert
 constexpr int KPK_WIN = 400;            // less the steps the pawn needs
 
-// The damping shift of colour s: 0, 2, 8 or 10.
-int damping_shift(int s) {
-    int o = 1 - s;
-    bool weak = piececount[BPAWN | s] == 0 && material[s] < WEAK_UNITS;
+// The damping shift of colour C: 0, 2, 8 or 10.
+template <int C>
+int damping_shift() {
+    constexpr int O = 1 - C;
+    bool weak = piececount[BPAWN | C] == 0 && material[C] < WEAK_UNITS;
     if (!weak) return 0;
-    bool bare = piececount[BKNIGHT | s] == 2 || material[s] < BARE_UNITS;
-    return 2 * ((material[s] - material[o] < CLOSE_UNITS ? 1 : 0) + 4 * bare);
+    bool bare = piececount[BKNIGHT | C] == 2 || material[C] < BARE_UNITS;
+    return 2 * ((material[C] - material[O] < CLOSE_UNITS ? 1 : 0) + 4 * bare);
 }
 
-// Raw material of colour s in centipawns.
-int raw_material(int s) {
-    return PAWN_VALUE * piececount[BPAWN | s] +
-           MINOR_VALUE * (piececount[BKNIGHT | s] + piececount[BBISHOP | s]) +
-           ROOK_VALUE * piececount[BROOK | s] + QUEEN_VALUE * piececount[BQUEEN | s];
+// Raw material of colour C in centipawns.
+template <int C>
+int raw_material() {
+    return PAWN_VALUE * piececount[BPAWN | C] +
+           MINOR_VALUE * (piececount[BKNIGHT | C] + piececount[BBISHOP | C]) +
+           ROOK_VALUE * piececount[BROOK | C] + QUEEN_VALUE * piececount[BQUEEN | C];
 }
 
-// Raw material adjusted for the bishop pair and for the number of pawns on the board.
-int adjusted_material(int s) {
-    int o = 1 - s;
-    int pawns = piececount[BPAWN | s];
-    int knights = piececount[BKNIGHT | s];
-    int rooks = piececount[BROOK | s];
-    int value = raw_material(s);
-    if (piececount[BBISHOP | s] >= 2) value += BISHOP_PAIR;
-    value += 3 * ((endgame_weight(material[o]) - PAWN_BASE_SCALE) * pawns +
+// Colour C's raw material adjusted for the bishop pair and for the number of pawns on the board.
+template <int C>
+int adjusted_material(int raw) {
+    constexpr int O = 1 - C;
+    int pawns = piececount[BPAWN | C];
+    int knights = piececount[BKNIGHT | C];
+    int rooks = piececount[BROOK | C];
+    int value = raw;
+    if (piececount[BBISHOP | C] >= 2) value += BISHOP_PAIR;
+    value += 3 * ((endgame_weight(material[O]) - PAWN_BASE_SCALE) * pawns +
                   2 * (knights - 2 * rooks) * (pawns - PAWNS_BALANCE));
     return value;
 }
@@ -129,12 +132,14 @@ int kpk_value(int pawn_cell) {
 
 // Material White minus Black, damped for a side ahead without the means to win.
 int material_balance(int& cannot_win) {
-    int shift_white = damping_shift(WHITE);
-    int shift_black = damping_shift(BLACK);
+    int shift_white = damping_shift<WHITE>();
+    int shift_black = damping_shift<BLACK>();
     cannot_win = (shift_white >= 8 ? WHITE_CANNOT_WIN : 0) | (shift_black >= 8 ? BLACK_CANNOT_WIN : 0);
     if (shift_white + shift_black >= 16) return 0;
 
-    if (raw_material(WHITE) + raw_material(BLACK) == PAWN_VALUE) {
+    int raw_white = raw_material<WHITE>();
+    int raw_black = raw_material<BLACK>();
+    if (raw_white + raw_black == PAWN_VALUE) {
         int owner = piececount[WPAWN] == 1 ? WHITE : BLACK;
         int v = kpk_value(find_pawn(owner));
         if (v == kpk_nowin) return 0;
@@ -142,10 +147,11 @@ int material_balance(int& cannot_win) {
     }
 
     cannot_win = 0;
-    int white = adjusted_material(WHITE);
-    int black = adjusted_material(BLACK);
+    int white = adjusted_material<WHITE>(raw_white);
+    int black = adjusted_material<BLACK>(raw_black);
     eval_terms[WHITE][T_MATERIAL] = white;
     eval_terms[BLACK][T_MATERIAL] = black;
     int diff = white - black;
-    return diff / (1 << (white > black ? shift_white : shift_black));
+    int shift = white > black ? shift_white : shift_black;
+    return shift == 0 ? diff : diff / (1 << shift);
 }

@@ -1,8 +1,6 @@
 // Pawn structure: the per-file summary, passed pawns, weaknesses and the pawns' other shares.
 #include "eval/pawns.h"
 
-#include <cstring>
-
 #include "eval/eval_tables.h"
 #include "eval/geometry.h"
 
@@ -11,20 +9,6 @@ namespace {
 constexpr int PAWNS_ONLY_BONUS = 10;        // a passer against a side with only pawns
 constexpr int DOUBLED_PENALTY = 8;          // a pawn behind another of its own file
 constexpr int BACKWARD_PENALTY = 10;        // lower than every own pawn on both neighbour files
-
-// A side before its pieces are counted: every file reads as holding no pawn and no rook.
-constexpr SideEval empty_side() {
-    SideEval s{};
-    for (int f = 0; f < FILE_SLOTS; f++) {
-        s.front[f] = 1;
-        s.rear[f] = 8;
-        s.rook[f] = 8;
-    }
-    return s;
-}
-
-// Copied rather than built, since each evaluation starts from it.
-constexpr SideEval NO_PAWNS = empty_side();
 
 constexpr int FULL_SHELTER = 96;        // three unmoved pawns ...
 constexpr int FULL_SHELTER_VALUE = 72;  // ... are worth no more than this, so pawn moves stay free
@@ -35,64 +19,56 @@ constexpr int THIN_SHELTER_PENALTY = 16;
 constexpr uint32_t PAWN_CACHE_ENTRIES = 16384;
 PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
 
-// The 64-square bits of the light squares (a8 is light).
-constexpr uint64_t LIGHT_SQUARES = 0xAA55AA55AA55AA55ULL;
+// The 64-square bits of the a-file.
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
 
-// Fills one colour's bishop and rook summary; its pawns' only when `pawns_known` is
-// false, since the cache holds their part.
+// Fills the per-file summary of colour C's pawns into e.
 template <int C>
-void summarise(EvalState& st, bool pawns_known) {
-    SideEval& own = st.side[C];
-    // Counted bit by bit: there are seldom more than two, and no popcount instruction
-    // is assumed.
-    for (uint64_t b = piece_bb[BBISHOP | C]; b; b &= b - 1) own.bishops[(LIGHT_SQUARES >> __builtin_ctzll(b)) & 1]++;
-    for (uint64_t b = piece_bb[BROOK | C]; b; b &= b - 1) {
-        int cell = sq64_to_cell(__builtin_ctzll(b));
-        int r = rel_rank<C>(cell);
-        int f = file_of(cell) + 1;
-        if (r < own.rook[f]) own.rook[f] = r;
+void pawn_files(PawnEntry& e) {
+    int8_t* front = e.front[C];
+    int8_t* rear = e.rear[C];
+    for (int f = 0; f < FILE_SLOTS; f++) {
+        front[f] = 1;
+        rear[f] = 8;
     }
-    if (pawns_known) return;
-    CellList& pawns = st.pawns[C];
-    pawns.count = 0;
+    bool home_pawn = false;
     for (uint64_t b = piece_bb[BPAWN | C]; b; b &= b - 1) {
         int cell = sq64_to_cell(__builtin_ctzll(b));
         int f = file_of(cell) + 1;
         int r = rel_rank<C>(cell);
-        if (r > own.front[f]) own.front[f] = static_cast<int8_t>(r);
-        if (r < own.rear[f]) own.rear[f] = static_cast<int8_t>(r);
-        if (r == 2) own.home_pawn = true;
-        pawns.cells[pawns.count++] = cell;
+        if (r > front[f]) front[f] = static_cast<int8_t>(r);
+        if (r < rear[f]) rear[f] = static_cast<int8_t>(r);
+        if (r == 2) home_pawn = true;
     }
+    e.home_pawn[C] = home_pawn;
 }
 
 // The pawn-only rules of colour C's pawns and the shelter and storm of its king, into e.
 template <int C>
-void pawn_structure(const EvalState& st, PawnEntry& e) {
+void pawn_structure(PawnEntry& e) {
     constexpr int O = 1 - C;
     constexpr int UP = FORWARD<C>;
-    const SideEval& own = st.side[C];
-    const SideEval& enemy = st.side[O];
+    const int8_t* front_of = e.front[C];
+    const int8_t* rear_of = e.rear[C];
     const int pawn = BPAWN | C;
-    const CellList& pawns = st.pawns[C];
     uint64_t passers = 0;
     int weak = 0, menace = 0, psq = 0, tropism = 0;
     int centre[2] = {0, 0};
-    for (int i = 0; i < pawns.count; i++) {
-        int x = pawns.cells[i];
+    for (uint64_t b = piece_bb[pawn]; b; b &= b - 1) {
+        int x = sq64_to_cell(__builtin_ctzll(b));
         int r = rel_rank<C>(x);
         int file = file_of(x);
         int f = file + 1;
         // A set-up may leave a pawn on its last rank; with no square in front it stops on itself.
         int stop = r == 8 ? x : x + UP;
 
-        bool front = r == own.front[f];
-        if (front && enemy_top(enemy, f - 1) <= r && enemy_top(enemy, f + 1) <= r &&
-            enemy_top(enemy, f) < r)
+        bool front = r == front_of[f];
+        if (front && enemy_top(e, O, f - 1) <= r && enemy_top(e, O, f + 1) <= r &&
+            enemy_top(e, O, f) < r)
             passers |= uint64_t{1} << cell_to_sq64(x);
 
         if (!front) weak += DOUBLED_PENALTY;
-        if (r < own.rear[f - 1] && r < own.rear[f + 1]) weak += BACKWARD_PENALTY;
+        if (r < rear_of[f - 1] && r < rear_of[f + 1]) weak += BACKWARD_PENALTY;
 
         if (file >= 2 && file <= 5) {
             if (r == 6 || r == 7) menace += 2;
@@ -104,15 +80,12 @@ void pawn_structure(const EvalState& st, PawnEntry& e) {
         psq += pst[pawn][x];
     }
     e.passers[C] = passers;
-    e.weak[C] = weak;
-    e.menace[C] = menace;
-    e.psq[C] = psq;
-    e.tropism[C] = tropism;
-    e.centre[C][0] = centre[0];
-    e.centre[C][1] = centre[1];
-    e.home_pawn[C] = own.home_pawn;
-    std::memcpy(e.front[C], own.front, sizeof own.front);
-    std::memcpy(e.rear[C], own.rear, sizeof own.rear);
+    e.weak[C] = static_cast<int16_t>(weak);
+    e.menace[C] = static_cast<int16_t>(menace);
+    e.psq[C] = static_cast<int16_t>(psq);
+    e.tropism[C] = static_cast<int16_t>(tropism);
+    e.centre[C][0] = static_cast<int8_t>(centre[0]);
+    e.centre[C][1] = static_cast<int8_t>(centre[1]);
 
     // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
     int king_file = file_of(kingsq[C]);
@@ -120,21 +93,21 @@ void pawn_structure(const EvalState& st, PawnEntry& e) {
     int shelter = 0;
     int storm = 0;
     for (int f = mid; f <= mid + 2; f++) {  // file slots of files mid - 1 to mid + 1
-        shelter += shield_value[own.rear[f] - 1];
-        storm += storm_value[enemy.front[f] - 1];
+        shelter += shield_value[rear_of[f] - 1];
+        storm += storm_value[e.front[O][f] - 1];
     }
     if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
     if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
-    e.shelter[C] = shelter;
-    e.storm[C] = storm;
+    e.shelter[C] = static_cast<int16_t>(shelter);
+    e.storm[C] = static_cast<int16_t>(storm);
 }
 
-// The pawn summary of colour C from the cache entry.
+// Whether an own rook stands behind the own pawn on x, rank r, on its file.
 template <int C>
-void copy_pawn_files(SideEval& own, const PawnEntry& e) {
-    std::memcpy(own.front, e.front[C], sizeof own.front);
-    std::memcpy(own.rear, e.rear[C], sizeof own.rear);
-    own.home_pawn = e.home_pawn[C];
+bool rook_behind(int x, int r) {
+    for (uint64_t b = piece_bb[BROOK | C] & (FILE_A_BITS << file_of(x)); b; b &= b - 1)
+        if (rel_rank<C>(sq64_to_cell(__builtin_ctzll(b))) < r) return true;
+    return false;
 }
 
 // The passed-pawn bonus of an own pawn on cell x, rank r, which the caller knows to be passed.
@@ -156,7 +129,7 @@ int passer_bonus(const SideEval& own, int x, int r, int stop) {
         board[x - UP - 1] == pawn || board[x - UP + 1] == pawn)
         bonus += passer_connected[k];
     if (is_colour(board[stop], O)) bonus -= passer_blocked[k];
-    if (own.rook[file_of(x) + 1] < r) bonus += 2 * (r + 3);
+    if (rook_behind<C>(x, r)) bonus += 2 * (r + 3);
     if (distance[kingsq[C] - stop] == 1)
         bonus += material[O] == 0 ? 2 * passer_king[k] : passer_king[k];
     if (distance[kingsq[O] - stop] <= 1)
@@ -178,40 +151,34 @@ void pawn_entry_forget() {
     if (e.key == key) e.key = ~key;
 }
 
-// Starts every accumulator at zero and summarises both colours, black first; the pawn
-// part comes from the cache entry of the pawns and kings, built on a miss.
+// Starts every accumulator at zero and finds the cache entry of the pawns and kings;
+// on a miss the entry is built, both colours' files before either's rules.
 void build_pawn_files(EvalState& st) {
-    st.side[BLACK] = NO_PAWNS;
-    st.side[WHITE] = NO_PAWNS;
+    st.side[BLACK] = SideEval{};
+    st.side[WHITE] = SideEval{};
     uint64_t key;
     PawnEntry& e = pawn_entry_of(key);
-    st.pawn_entry = &e;
-    const bool known = e.key == key;
-    summarise<BLACK>(st, known);
-    summarise<WHITE>(st, known);
-    if (known) {
-        copy_pawn_files<BLACK>(st.side[BLACK], e);
-        copy_pawn_files<WHITE>(st.side[WHITE], e);
-        return;
-    }
-    pawn_structure<BLACK>(st, e);
-    pawn_structure<WHITE>(st, e);
+    st.pawns = &e;
+    if (e.key == key) return;
+    pawn_files<BLACK>(e);
+    pawn_files<WHITE>(e);
+    pawn_structure<BLACK>(e);
+    pawn_structure<WHITE>(e);
     e.key = key;
 }
 
-// Passers, and the pawns' shares of weakness, passive, menace, bad bishop and tropism.
+// Passers, and the pawns' shares of weakness, passive, menace and tropism.
 template <int C>
 void pawn_terms(EvalState& st) {
     constexpr int O = 1 - C;
     constexpr int UP = FORWARD<C>;
     SideEval& own = st.side[C];
-    const PawnEntry& e = *st.pawn_entry;
+    const PawnEntry& e = *st.pawns;
     const int pawn = BPAWN | C;
     own.weak += e.weak[C];
     own.menace += e.menace[C];
     own.psq += e.psq[C];
     own.tropism += e.tropism[C];
-    own.bad_bishop += own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
     // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
     const int d_pawn = (C == WHITE ? D1 : D8) + UP;
     for (int x = d_pawn; x <= d_pawn + 1; x++)

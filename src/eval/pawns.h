@@ -6,14 +6,8 @@
 // Files are stored with an offset of one, so that files -1 and 8 exist and read as empty.
 constexpr int FILE_SLOTS = 10;
 
-// Ranks below are relative to the owner: 1 is its back rank, 8 the rank it promotes on.
-// Every rule is then written once, for the side called "own".
+// The accumulators of one colour's terms over its pawns and pieces.
 struct SideEval {
-    int8_t front[FILE_SLOTS];   // most advanced own pawn of the file; 1 if none
-    int8_t rear[FILE_SLOTS];    // least advanced own pawn of the file; 8 if none
-    int rook[FILE_SLOTS];    // least advanced own rook of the file; 8 if none
-    bool home_pawn;          // an own pawn still stands on its second rank
-    int bishops[2];          // own bishops by square colour
     int psq;
     int open_files;
     int bad_bishop;
@@ -26,33 +20,29 @@ struct SideEval {
     int storm;
 };
 
-// The cells of one colour's pawns, for building their cache entry.
-struct CellList {
-    int count;
-    int cells[15];
-};
-
 // What the pawns and the two kings alone decide, cached under the pawn key and the
-// king cells. Files, ranks and colours as in SideEval; counts by colour.
-struct PawnEntry {
+// king cells; indexed by colour. Ranks are relative to the owner: 1 is its back rank,
+// 8 the rank it promotes on, so that every rule is written once, for the side called "own".
+// Sums over a side's pawns, fifteen at most, fit in 16 bits; an entry fills two cache lines.
+struct alignas(64) PawnEntry {
     uint64_t key;
-    uint64_t passers[2];     // 64-square bits of the passed pawns
-    int8_t front[2][FILE_SLOTS];
-    int8_t rear[2][FILE_SLOTS];
-    bool home_pawn[2];
-    int weak[2];
-    int menace[2];
-    int psq[2];
-    int tropism[2];
-    int centre[2][2];        // centre16 of the pawns, by square colour
-    int shelter[2];
-    int storm[2];
+    uint64_t passers[2];            // 64-square bits of the passed pawns
+    int8_t front[2][FILE_SLOTS];    // most advanced own pawn of the file; 1 if none
+    int8_t rear[2][FILE_SLOTS];     // least advanced own pawn of the file; 8 if none
+    bool home_pawn[2];              // an own pawn still stands on its second rank
+    int8_t centre[2][2];            // centre16 of the pawns, by square colour
+    int16_t weak[2];
+    int16_t menace[2];
+    int16_t psq[2];
+    int16_t tropism[2];
+    int16_t shelter[2];
+    int16_t storm[2];
 };
+static_assert(sizeof(PawnEntry) == 128, "PawnEntry fills two cache lines");
 
 struct EvalState {
-    SideEval side[2];    // indexed by colour
-    CellList pawns[2];
-    const PawnEntry* pawn_entry;
+    SideEval side[2];           // indexed by colour
+    const PawnEntry* pawns;     // read in place in the cache
 };
 
 // The rank of a cell as colour C sees it.
@@ -68,11 +58,11 @@ constexpr int FORWARD = C == WHITE ? -16 : 16;
 // Whether a board code is a piece of colour c (empty and off-board are nobody's).
 inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) == c; }
 
-// The highest rank, in own terms, of an enemy pawn on a file slot; 1 if none.
-inline int enemy_top(const SideEval& enemy, int slot) { return 9 - enemy.rear[slot]; }
+// The highest rank, in the other side's terms, of a pawn of colour `enemy` on a file slot; 1 if none.
+inline int enemy_top(const PawnEntry& e, int enemy, int slot) { return 9 - e.rear[enemy][slot]; }
 
-// Clears the accumulators and fills the pawn, rook and bishop summary of both colours;
-// the pawn structure comes from the cache, or is built and cached.
+// Clears the accumulators and finds the cache entry of the pawn structure, which a
+// miss builds; the terms then read it in place.
 void build_pawn_files(EvalState& st);
 
 // Drops the cache entry of the current pawns and kings, so that the next evaluation

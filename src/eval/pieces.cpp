@@ -17,23 +17,50 @@ constexpr int ROOK_SEVENTH = 8;         // menace of a rook on the enemy's pawn 
 constexpr int QUEEN_SEVENTH = 4;
 constexpr int QUEEN_CONTACT = 4;        // menace of a queen within two steps of the enemy king
 
+// What a knight, bishop or king earns on a cell by its placement alone, by piece code.
+struct PlacementTable {
+    int8_t passive[16][192];   // passive points
+    bool central[16][192];     // a minor piece in the centre, far enough up to menace
+};
+
+// Fills the placement rules for both colours; ranks as the owner sees them.
+constexpr PlacementTable placement_table() {
+    PlacementTable t{};
+    for (int sq = 0; sq < 64; sq++) {
+        int cell = sq64_to_cell(sq);
+        int file = file_of(cell);
+        int edge = file == 0 || file == 7;
+        bool centre_file = file >= 2 && file <= 5;
+        for (int c = BLACK; c <= WHITE; c++) {
+            int r = c == WHITE ? rank_of(cell) : 9 - rank_of(cell);
+            t.passive[BKNIGHT | c][cell] = static_cast<int8_t>(edge + (r == 8) + 2 * (r == 1));
+            t.passive[BBISHOP | c][cell] = static_cast<int8_t>(edge + 2 * (r == 1));
+            t.passive[BKING | c][cell] = edge || r <= 2;
+            t.central[BKNIGHT | c][cell] = centre_file && r >= KNIGHT_ZONE_RANK && r <= 7;
+            t.central[BBISHOP | c][cell] = centre_file && r >= BISHOP_ZONE_RANK && r <= 7;
+        }
+    }
+    return t;
+}
+
+constexpr PlacementTable placement = placement_table();
+
 // Whether a piece on file `file` stands within one file of the enemy king.
 template <int C>
 bool near_enemy_king(int file) {
     return std::abs(file - file_of(kingsq[1 - C])) <= 1;
 }
 
-// The menace of a knight or bishop on x that is central from rank `min_rank` on, or close to
-// the enemy king; more when no enemy pawn can chase it and an own pawn defends it.
+// The menace of a knight or bishop (code `minor`) on x that is central, or close to the
+// enemy king; more when no enemy pawn can chase it and an own pawn defends it.
 template <int C>
-int minor_menace(const SideEval& enemy, int x, int r, int min_rank) {
+int minor_menace(const PawnEntry& e, int minor, int x) {
     constexpr int UP = FORWARD<C>;
-    int file = file_of(x);
-    bool central = file >= 2 && file <= 5 && r >= min_rank && r <= 7;
-    if (!central && distance[x - kingsq[1 - C]] >= MINOR_KING_RANGE) return 0;
+    if (!placement.central[minor][x] && distance[x - kingsq[1 - C]] >= MINOR_KING_RANGE) return 0;
+    int r = rel_rank<C>(x);
     int menace = 2;
-    int f = file + 1;
-    if (enemy_top(enemy, f - 1) <= r && enemy_top(enemy, f + 1) <= r) {
+    int f = file_of(x) + 1;
+    if (enemy_top(e, 1 - C, f - 1) <= r && enemy_top(e, 1 - C, f + 1) <= r) {
         menace += 2;
         int pawn = BPAWN | C;
         if (board[x - UP - 1] == pawn || board[x - UP + 1] == pawn) menace += 1;
@@ -43,23 +70,23 @@ int minor_menace(const SideEval& enemy, int x, int r, int min_rank) {
 
 // The rook rules for an own rook on x.
 template <int C>
-void rook_rules(SideEval& own, const SideEval& enemy, int x, int r) {
+void rook_rules(SideEval& own, const PawnEntry& e, int x, int r) {
     constexpr int O = 1 - C;
     constexpr int OWN_CASTLING = C == WHITE ? CASTLE_WK | CASTLE_WQ : CASTLE_BK | CASTLE_BQ;
     int file = file_of(x);
     int f = file + 1;
     bool near = near_enemy_king<C>(file);
-    bool enemy_pawn_ahead = enemy_top(enemy, f) > r;
-    if (own.rear[f] >= 7) {
+    bool enemy_pawn_ahead = enemy_top(e, O, f) > r;
+    if (e.rear[C][f] >= 7) {
         if (enemy_pawn_ahead) {
             if (near) own.menace += 1;
         } else {
             own.open_files += OPEN_FILE_BONUS;
             if (near) own.menace += 3;
         }
-    } else if (own.rear[f] >= 5) {
+    } else if (e.rear[C][f] >= 5) {
         own.passive++;
-    } else if (own.front[f] > r) {
+    } else if (e.front[C][f] > r) {
         own.passive++;
         if ((castle & OWN_CASTLING) == 0 && r <= 2) {
             int king_file = file_of(kingsq[C]);
@@ -69,21 +96,21 @@ void rook_rules(SideEval& own, const SideEval& enemy, int x, int r) {
     } else if (near) {
         own.menace += enemy_pawn_ahead ? 1 : 3;
     }
-    if (r >= 7 && (enemy.home_pawn || rel_rank<C>(kingsq[O]) >= 7)) own.menace += ROOK_SEVENTH;
+    if (r >= 7 && (e.home_pawn[O] || rel_rank<C>(kingsq[O]) >= 7)) own.menace += ROOK_SEVENTH;
 }
 
 // The queen rules for an own queen on x.
 template <int C>
-void queen_rules(SideEval& own, const SideEval& enemy, int x, int r) {
+void queen_rules(SideEval& own, const PawnEntry& e, int x, int r) {
     constexpr int O = 1 - C;
     int file = file_of(x);
     int f = file + 1;
     bool near = near_enemy_king<C>(file);
-    bool enemy_pawn_ahead = enemy_top(enemy, f) > r;
-    bool ahead_of_own_pawns = own.rear[f] >= 7 || r >= own.front[f];
+    bool enemy_pawn_ahead = enemy_top(e, O, f) > r;
+    bool ahead_of_own_pawns = e.rear[C][f] >= 7 || r >= e.front[C][f];
     if (ahead_of_own_pawns && !enemy_pawn_ahead && near) own.menace += 1;
     if (r == 1) own.passive++;
-    if (r >= 7 && (enemy.home_pawn || rel_rank<C>(kingsq[O]) >= 6)) own.menace += QUEEN_SEVENTH;
+    if (r >= 7 && (e.home_pawn[O] || rel_rank<C>(kingsq[O]) >= 6)) own.menace += QUEEN_SEVENTH;
     if (distance[x - kingsq[O]] < 3) own.menace += QUEEN_CONTACT;
 }
 
@@ -95,44 +122,47 @@ inline void for_each_cell(uint64_t cells, Rule rule) {
 
 }  // namespace
 
-// Menace, passive placement and open files of the knights, bishops, rooks and queens.
+// Menace, passive placement, open files and bad bishops of the knights, bishops, rooks
+// and queens.
 template <int C>
 void piece_terms(EvalState& st) {
-    SideEval& own = st.side[C];
-    const SideEval& enemy = st.side[1 - C];
+    const PawnEntry& e = *st.pawns;
+    // Summed apart from the other accumulators, so that they can stay in registers.
+    SideEval sums{};
     for_each_cell(piece_bb[BKNIGHT | C], [&](int x) {
-        int r = rel_rank<C>(x);
-        int file = file_of(x);
-        own.menace += minor_menace<C>(enemy, x, r, KNIGHT_ZONE_RANK);
-        own.passive += (file == 0 || file == 7) + (r == 8) + 2 * (r == 1);
-        own.psq += pst[BKNIGHT | C][x];
+        sums.menace += minor_menace<C>(e, BKNIGHT | C, x);
+        sums.passive += placement.passive[BKNIGHT | C][x];
+        sums.psq += pst[BKNIGHT | C][x];
     });
     for_each_cell(piece_bb[BBISHOP | C], [&](int x) {
-        int r = rel_rank<C>(x);
-        int file = file_of(x);
-        own.menace += minor_menace<C>(enemy, x, r, BISHOP_ZONE_RANK);
-        own.passive += (file == 0 || file == 7) + 2 * (r == 1);
-        own.psq += pst[BBISHOP | C][x];
+        sums.menace += minor_menace<C>(e, BBISHOP | C, x);
+        sums.passive += placement.passive[BBISHOP | C][x];
+        sums.bad_bishop += e.centre[C][square_colour[x]];
+        sums.psq += pst[BBISHOP | C][x];
     });
     for_each_cell(piece_bb[BROOK | C], [&](int x) {
-        rook_rules<C>(own, enemy, x, rel_rank<C>(x));
-        own.psq += pst[BROOK | C][x];
+        rook_rules<C>(sums, e, x, rel_rank<C>(x));
+        sums.psq += pst[BROOK | C][x];
     });
     for_each_cell(piece_bb[BQUEEN | C], [&](int x) {
-        queen_rules<C>(own, enemy, x, rel_rank<C>(x));
-        own.psq += pst[BQUEEN | C][x];
+        queen_rules<C>(sums, e, x, rel_rank<C>(x));
+        sums.psq += pst[BQUEEN | C][x];
     });
+    SideEval& own = st.side[C];
+    own.menace += sums.menace;
+    own.passive += sums.passive;
+    own.psq += sums.psq;
+    own.open_files += sums.open_files;
+    own.bad_bishop += sums.bad_bishop;
 }
 
 // The king's passive point; its shelter and storm come with the pawn structure.
 template <int C>
 void king_terms(EvalState& st) {
     SideEval& own = st.side[C];
-    int k = kingsq[C];
-    int file = file_of(k);
-    if (file == 0 || file == 7 || rel_rank<C>(k) <= 2) own.passive++;
-    own.shelter = st.pawn_entry->shelter[C];
-    own.storm = st.pawn_entry->storm[C];
+    own.passive += placement.passive[BKING | C][kingsq[C]];
+    own.shelter = st.pawns->shelter[C];
+    own.storm = st.pawns->storm[C];
 }
 
 template void piece_terms<BLACK>(EvalState& st);

@@ -153,8 +153,9 @@ static void select_best(Picker& p) {
     const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
     int best = first;
     int64_t best_value;
-    // Stale values are the common case: nearly every searched move credits some history.
-    if (__builtin_expect(p.values_of != history_changes[stm], 1)) {
+    // Stale values are rare: between two picks of a node, its side's history changes
+    // only when a search two plies down cuts off with a quiet move.
+    if (__builtin_expect(p.values_of != history_changes[stm], 0)) {
         p.values_of = history_changes[stm];
         best_value = values[first] = pick_value(movelist[first]);
         for (int i = first + 1; i < end; i++) {

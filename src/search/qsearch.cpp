@@ -45,7 +45,12 @@ static bool delta_skips(const Move& m, int e, int alpha, int beta) {
 }
 
 // The score of the current position once the captures are played out, fail-soft.
-int qsearch(int alpha, int beta) {
+// With GENERATE_FIRST the captures are generated before the stand-pat evaluation, so
+// that generating overlaps the load of the evaluation entry and the children's entries
+// load during the evaluation; the parent asks for it where it expects no stand-pat
+// cut-off. The results are the same either way.
+template <bool GENERATE_FIRST>
+static int qsearch_node(int alpha, int beta) {
     // Step 1. Entry.
     count_up(nodes);
     pvlen[ply] = ply;
@@ -57,6 +62,13 @@ int qsearch(int alpha, int beta) {
     }
     // Step 2. Ply limit.
     if (ply > LAST_SEARCH_PLY) return beta;
+    Move* first = listend[ply - 1];
+    // Each child evaluates first: start loading all their cache entries together.
+    auto generate = [first] {
+        genc();
+        for (Move* m = first; m < listend[ply]; m++) ehash_prefetch(key_after(*m));
+    };
+    if (GENERATE_FIRST) generate();
     // Step 3. Stand pat.
     const int e = evaluate();
     if (e > alpha) {
@@ -65,22 +77,23 @@ int qsearch(int alpha, int beta) {
     }
     int best = e;
     // Step 4. Generate; a capturable king means the previous move was illegal.
-    genc();
+    if (!GENERATE_FIRST) generate();
     if (king_capture) return MATE + 1 - ply;
     // Step 5. Move loop, best score first.
-    Move* first = listend[ply - 1];
-    // Each child evaluates first: start loading all their cache entries together.
-    for (Move* m = first; m < listend[ply]; m++) ehash_prefetch(key_after(*m));
     for (Move* m = first; m < listend[ply]; m++) {
         pick_best(m);
         if (delta_skips(*m, e, alpha, beta)) {
             count_up(stats.delta_prunes);
             continue;
         }
+        // A capture that seems to lift the score above alpha leaves the child short
+        // of its beta: it will search its own captures.
+        const int gain = m->type == MT_EN_PASSANT ? piece_value[BPAWN] : piece_value[board[m->to]];
+        const bool child_searches = e + gain > alpha;
         domove(*m);
         undo_top->flags = 0;
         count_up(stats.qnodes);
-        int v = -qsearch(-beta, -alpha);
+        int v = child_searches ? -qsearch_node<true>(-beta, -alpha) : -qsearch_node<false>(-beta, -alpha);
         unmove();
         if (stopped) return 0;
         if (v <= best) continue;
@@ -97,3 +110,5 @@ int qsearch(int alpha, int beta) {
     }
     return best;
 }
+
+int qsearch(int alpha, int beta) { return qsearch_node<false>(alpha, beta); }

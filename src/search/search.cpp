@@ -336,7 +336,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // Most generated moves of an inner node will be searched: start loading their
         // children's table entries together.
         if (generating && picker.stage > 3) {
-            if (depth > 1)
+            if (depth > 1 && nodetype != 1)
                 for (const Move* m = listend[ply - 1]; m < listend[ply]; m++) hash_prefetch(key_after(*m));
             else
                 for (const Move* m = listend[ply - 1]; m < listend[ply]; m++)
