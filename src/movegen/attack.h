@@ -22,6 +22,7 @@ inline bool ray_holds(int i, int sq, uint64_t pieces) {
 }
 inline uint64_t diagonal_movers(int colour) { return piece_bb[BBISHOP + colour] | piece_bb[BQUEEN + colour]; }
 inline uint64_t straight_movers(int colour) { return piece_bb[BROOK + colour] | piece_bb[BQUEEN + colour]; }
+// The 64-square bits of every piece of one colour.
 inline uint64_t colour_pieces(int colour) {
     return piece_bb[BPAWN + colour] | piece_bb[BKNIGHT + colour] | piece_bb[BKING + colour] |
            diagonal_movers(colour) | piece_bb[BROOK + colour];
