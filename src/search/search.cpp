@@ -333,8 +333,11 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         int stage;
         const bool generating = picker.stage <= 3 && !picker.full;
         Move* slot = pick_next(picker, stage);
-        // Most generated moves of an inner node will be searched: start loading their
-        // children's table entries together.
+        // Right after generation, start loading what the children read first. Where
+        // most moves will be searched (an inner node not expected to cut) that is each
+        // child's table entry. Elsewhere (the last ply, an expected cut node) mostly
+        // captures are searched, and near the leaves their children evaluate first
+        // (a quiescence search, or the futility rule): their evaluation entries.
         if (generating && picker.stage > 3) {
             if (depth > 1 && nodetype != 1)
                 for (const Move* m = listend[ply - 1]; m < listend[ply]; m++) hash_prefetch(key_after(*m));
