@@ -64,10 +64,7 @@ inline void init_once() {
     static bool done = false;
     if (done) return;
     done = true;
-    init_zobrist();
-    init_geometry();
-    init_pst();
-    history_clear();
+    init_tables();
     hash_resize(HASH_MB);
     ehash_resize(EHASH_MB);
     console_mode = 0;

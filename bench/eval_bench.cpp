@@ -62,9 +62,7 @@ void restore(const Snapshot& s) {
 // Sets up every position of the test file once and keeps its snapshot.
 void load_positions() {
     if (!snapshots.empty()) return;
-    init_zobrist();
-    init_geometry();
-    init_pst();
+    init_tables();
     if (ehash == nullptr) ehash_resize(1);
     std::ifstream in(std::string(TEST_DATA_DIR) + "/positions.epd");
     std::string line;

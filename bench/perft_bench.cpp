@@ -9,9 +9,7 @@
 #include "search/tt.h"
 
 static void run_perft(benchmark::State& state, const char* fen, int depth) {
-    init_zobrist();
-    init_geometry();
-    init_pst();
+    init_tables();
     hash_resize(1);
     setup_position(fen);
     uint64_t leaves = 0;

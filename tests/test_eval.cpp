@@ -26,9 +26,7 @@ namespace {
 class EvalTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        init_zobrist();
-        init_geometry();
-        init_pst();
+        init_tables();
         if (ehash == nullptr) ehash_resize(1);
     }
 

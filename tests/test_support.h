@@ -5,6 +5,7 @@
 
 #include "eval/ehash.h"
 #include "eval/geometry.h"
+#include "frontend/setup.h"
 #include "position/position.h"
 #include "search/ordering.h"
 #include "search/tt.h"
@@ -14,10 +15,7 @@ inline void init_engine_tables() {
     static bool done = false;
     if (done) return;
     done = true;
-    init_zobrist();
-    init_geometry();
-    init_pst();
-    history_clear();
+    init_tables();
     if (!hashtable) hash_resize(4);
     if (!ehash) ehash_resize(1);
 }

@@ -17,6 +17,7 @@
 #include "eval/ehash.h"
 #include "eval/geometry.h"
 #include "frontend/loop.h"
+#include "frontend/setup.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "position/position.h"
@@ -53,12 +54,9 @@ void reset_loop_state() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     start_clock();
     random_seed(1);
-    init_zobrist();
-    init_geometry();
-    init_pst();
+    init_tables();
     hash_resize(1);
     ehash_resize(1);
-    history_clear();
     undo_top = undo_stack;
     listend[0] = movelist;
     int null_fd = open("/dev/null", O_WRONLY);

@@ -7,6 +7,7 @@
 #include "eval/ehash.h"
 #include "eval/geometry.h"
 #include "frontend/bench.h"
+#include "frontend/setup.h"
 #include "frontend/loop.h"
 #include "frontend/settings.h"
 #include "platform/platform.h"
@@ -25,10 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     random_seed(static_cast<uint32_t>(std::time(nullptr)));
-    init_zobrist();
-    init_geometry();
-    init_pst();
-    history_clear();
+    init_tables();
 
     undo_top = undo_stack;
     listend[0] = movelist;

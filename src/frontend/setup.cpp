@@ -2,6 +2,7 @@
 #include "frontend/setup.h"
 
 #include "eval/ehash.h"
+#include "eval/geometry.h"
 #include "movegen/attack.h"
 #include "movegen/gen.h"
 #include "position/fen.h"
@@ -31,4 +32,11 @@ bool setup_position(const char* text) {
 void setup_flipped() {
     flip_position();
     start_game_record();
+}
+
+void init_tables() {
+    init_zobrist();
+    init_geometry();
+    init_pst();
+    history_clear();
 }
