@@ -1,5 +1,6 @@
-// The picker's selection against a plain version that computes every value afresh
-// and scans for the first highest one, over the symmetry positions.
+// Against plain versions, over the symmetry positions: the picker's selection against
+// one that computes every value afresh and scans for the first highest, and the
+// bitboard tests of quiet moves against making the move and testing the kings.
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "movegen/attack.h"
 #include "movegen/gen.h"
+#include "position/domove.h"
 #include "search/ordering.h"
+#include "search/selectivity.h"
 
 namespace {
 
@@ -53,6 +57,50 @@ TEST(SearchReference, PickerSelectsTheFirstHighestValue) {
         EXPECT_EQ(stage, PICK_END);
     }
     history_clear();
+}
+
+// Every quiet move of a piece other than the king, in every symmetry position and
+// every legal position one move later where the side to move is not in check.
+TEST(SearchReference, QuietMoveChecksAndPinsMatchMakingTheMove) {
+    init_engine_tables();
+    std::ifstream in(TEST_DATA_DIR "/positions.epd");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int tested = 0, checks = 0, exposures = 0;
+    auto compare_here = [&](const std::string& where) {
+        if (incheck(stm) || incheck(stm ^ 1)) return;
+        PinsAndChecks f;
+        find_pins_and_checks(f);
+        EXPECT_FALSE(f.enemy_attacked);
+        gen();
+        const std::vector<Move> list(listend[ply - 1], listend[ply]);
+        for (const Move& m : list) {
+            if ((m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) || (m.piece & 14) == BKING) continue;
+            domove(m);
+            const bool gives = incheck(stm) != 0, exposes = incheck(stm ^ 1) != 0;
+            unmove();
+            EXPECT_EQ(quiet_move_checks(f, m), gives) << where << " move " << int{m.from} << "-" << int{m.to};
+            EXPECT_EQ(quiet_move_exposes(f, m), exposes) << where << " move " << int{m.from} << "-" << int{m.to};
+            tested++;
+            checks += gives;
+            exposures += exposes;
+        }
+    };
+    while (std::getline(in, line)) {
+        ASSERT_TRUE(setup_position(line.c_str())) << line;
+        compare_here(line);
+        gen();
+        const std::vector<Move> root(listend[0], listend[1]);
+        for (const Move& m : root) {
+            domove(m);
+            if (!incheck(stm ^ 1)) compare_here(line + " after " + std::to_string(m.from) + "-" + std::to_string(m.to));
+            unmove();
+        }
+    }
+    // The positions hold enough of both kinds for the comparison to mean something.
+    EXPECT_GT(checks, 1000);
+    EXPECT_GT(exposures, 100);
+    EXPECT_GT(tested, 100000);
 }
 
 }  // namespace
