@@ -155,29 +155,29 @@ static constexpr SquareTable square_of = [] {
     return t;
 }();
 
-// Computes the picking keys of the remaining moves afresh. A move's picking value is
-// its score, for a quiet move raised by its history counter. Every move's counter is
-// read and only a quiet move's added, so that the loop does not branch on the type.
-static void refresh_keys(Picker& p) {
+// Computes the picking keys of the remaining moves afresh and returns the highest. A
+// move's picking value is its score, for a quiet move raised by its history counter.
+// Every move's counter is read and only a quiet move's added, so that the loop does
+// not branch on the type. Once a node at most, mostly: kept out of line.
+[[gnu::noinline]] static int64_t refresh_keys(Picker& p) {
     const uint32_t* const counters = &history[0][0][0];
     const int end = static_cast<int>(listend[ply] - movelist);
+    int64_t top = NO_KEY;
     for (int i = static_cast<int>(p.v - movelist); i < end; i++) {
         const Move& m = movelist[i];
         const uint32_t h = counters[(m.piece & 1) << 12 | square_of.sq[m.from] << 6 | square_of.sq[m.to]];
         const uint32_t quiet_mask = 0u - static_cast<uint32_t>(is_quiet(m));
-        const int64_t value = int64_t{m.score} + (h & quiet_mask);
-        pick_keys[i] = pick_key(value, i);
+        const int64_t key = pick_key(int64_t{m.score} + (h & quiet_mask), i);
+        pick_keys[i] = key;
+        top = key > top ? key : top;
     }
     p.values_of = history_changes[stm];
+    return top;
 }
 
-// Swaps the first remaining move of the highest picking value into v. Keys made
-// stale by a history change are computed afresh first.
-static void select_best(Picker& p) {
+// The highest key of the remaining moves.
+static int64_t highest_key(const Picker& p) {
     int64_t* const keys = pick_keys;
-    // Stale keys are rare: between two picks of a node, its side's history changes
-    // only when a search two plies down cuts off with a quiet move.
-    if (__builtin_expect(p.values_of != history_changes[stm], 0)) refresh_keys(p);
     const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
     // The entries past the list belong to the next ply, whose searches are over.
     keys[end] = keys[end + 1] = keys[end + 2] = NO_KEY;
@@ -191,28 +191,42 @@ static void select_best(Picker& p) {
     }
     b0 = b1 > b0 ? b1 : b0;
     b2 = b3 > b2 ? b3 : b2;
-    const int64_t top = b2 > b0 ? b2 : b0;
+    return b2 > b0 ? b2 : b0;
+}
+
+// Swaps the first remaining move of the highest picking value into v. Keys are
+// computed afresh at the first pick of a node and after a history change, which is
+// rare between two picks: the side's history changes only when a search two plies
+// down cuts off with a quiet move.
+static void select_best(Picker& p) {
+    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p);
+    const int first = static_cast<int>(p.v - movelist);
     const int best = static_cast<int>(KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
     swap_moves(p.v, movelist + best);
     // The displaced entry keeps its value at its new index.
-    keys[best] = (keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
+    pick_keys[best] = (pick_keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
 }
 
-// The next move by stages: evasion, hash move, mate killer, generation, killers, best first.
-Move* pick_next(Picker& p, int& number) {
+// The stages before picking: evasion, hash move, mate killer, generation, killers.
+// True with the result when a move is taken or deepening comes first; false when
+// the picking stages go on. Kept out of line, so that a pick does not pay for
+// what generation needs.
+[[gnu::noinline]] static bool pick_early(Picker& p, int& number, Move*& result) {
     switch (p.stage) {
     case 0:
         p.stage = 1;
         if (p.t && move_to_front(p.t, p.v)) {
             p.t_taken = true;
-            return take(p, number, PICK_EVASION);
+            result = take(p, number, PICK_EVASION);
+            return true;
         }
         [[fallthrough]];
     case 1:
         p.stage = 2;
         if (p.e && p.e != p.t && place_early_move(p, p.e)) {
             p.e_taken = true;
-            return take(p, number, PICK_HASH);
+            result = take(p, number, PICK_HASH);
+            return true;
         }
         [[fallthrough]];
     case 2:
@@ -220,7 +234,8 @@ Move* pick_next(Picker& p, int& number) {
         p.u = mate_killer[ply];
         if (p.u && p.u != p.e && p.u != p.t && place_early_move(p, p.u)) {
             p.u_taken = true;
-            return take(p, number, PICK_MATE_KILLER);
+            result = take(p, number, PICK_MATE_KILLER);
+            return true;
         }
         [[fallthrough]];
     case 3:
@@ -233,19 +248,27 @@ Move* pick_next(Picker& p, int& number) {
             skip_taken(p, p.u, p.u_taken);
             if (!p.t_taken && !p.e_taken && !p.u_taken) {
                 number = PICK_WANTS_IID;
-                return nullptr;
+                result = nullptr;
+                return true;
             }
         }
         [[fallthrough]];
-    case 4: {
+    default: {
         p.stage = 5;
         uint32_t k2 = killer2[ply], k1 = killer1[ply];
         if (k2 && (!p.full || (k2 != p.e && k2 != p.t))) set_score(p.v, k2, KILLER2_SCORE);
         if (k1 && (!p.full || (k1 != p.e && k1 != p.t))) set_score(p.v, k1, KILLER1_SCORE);
-        refresh_keys(p);
-        break;
+        p.values_of = history_changes[stm] - 1;  // the first pick computes the keys
+        return false;
     }
-    default: break;
+    }
+}
+
+// The next move by stages: evasion, hash move, mate killer, generation, killers, best first.
+Move* pick_next(Picker& p, int& number) {
+    if (p.stage < 5) {
+        Move* result;
+        if (pick_early(p, number, result)) return result;
     }
     if (p.v >= listend[ply]) {
         number = PICK_END;

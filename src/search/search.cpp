@@ -81,15 +81,14 @@ static int& futility_counter(int depth) {
     return depth == 1 ? stats.fut : depth == 2 ? stats.xfu : stats.raz;
 }
 
-// At a node where the futility rule applies: whether the move, not yet made, would be
-// skipped by it once made, being a quiet move that is legal, neither draws nor checks,
-// stays within the fifty-move limit and is not spared. Deciding it first spares making
-// and unmaking the move.
+// At a node where the futility rule applies, the enemy king is not attacked and both
+// sides could still mate: whether the move, not yet made, would be skipped by the rule
+// once made, being a quiet move that is legal, neither draws nor checks, stays within
+// the fifty-move limit and is not spared. Deciding it first spares making and unmaking
+// the move.
 static bool drops_unmade(const Move& m, const PinsAndChecks& lines) {
     if (m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) return false;
-    if (futility_spares(m, stm) || lines.enemy_attacked || quiet_move_exposes(lines, m) ||
-        quiet_move_checks(lines, m))
-        return false;
+    if (futility_spares(m, stm) || quiet_move_exposes(lines, m) || quiet_move_checks(lines, m)) return false;
     const int clock = (m.piece & 14) == BPAWN ? 0 : fifty + 1;
     if (clock > FIFTY_MOVE_LIMIT) return false;
     if (clock > REPETITION_MIN_FIFTY) {
@@ -97,7 +96,7 @@ static bool drops_unmade(const Move& m, const PinsAndChecks& lines) {
         if (ply + 1 > REPETITION_ONCE_MIN_PLY && repetitions_after(key, clock, 1) >= 1) return false;
         if (clock > REPETITION_TWICE_MIN_FIFTY && repetitions_after(key, clock, 2) >= 2) return false;
     }
-    return !insufficient_material();
+    return true;
 }
 
 // Whether the position just reached is a draw by repetition or by material.
@@ -289,6 +288,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     int best = -MATE, bound = BOUND_UPPER, handled = 0, futility = -MATE;
     PinsAndChecks lines;  // found when the futility rule first needs them
     bool lines_found = false;
+    bool drop_unmade = false;  // moves may be dropped unmade: decided with the lines
     uint32_t best_m = 0;
     for (;;) {
         int stage;
@@ -333,8 +333,11 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
             if (!lines_found) {
                 find_pins_and_checks(lines);
                 lines_found = true;
+                // With the enemy king attacked (an illegal set-up) every move checks;
+                // without mating material every move draws.
+                drop_unmade = !lines.enemy_attacked && !insufficient_material();
             }
-            if (drops_unmade(*slot, lines)) {
+            if (drop_unmade && drops_unmade(*slot, lines)) {
                 if (futility > best) {
                     best = futility;
                     best_m = move_word(*slot);
