@@ -72,6 +72,11 @@ inline bool would_expose_king(const Move& m) {
     return slides_along(board[c], stm ^ 1, step);
 }
 
+// For a move that may end the check on the side to move's king (a king move, a move onto
+// evasion_targets, en passant), not yet made: whether it would leave that king attacked.
+// Only en passant is made and unmade to tell.
+bool evasion_exposes_king(const Move& m);
+
 // Whether the move just made leaves the mover's king attacked, for a node not in
 // check: a king move onto an attacked cell, or a piece leaving the line between its
 // king and an enemy slider.

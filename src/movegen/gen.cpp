@@ -162,6 +162,22 @@ Move* gen_all(Move* p) {
     return genp;
 }
 
+Move* gen_evasions(Move* p) {
+    Move* end = gen_all(p);
+    const int k = kingsq[stm];
+    const uint64_t targets = evasion_targets(stm);
+    // Only a king move, or a move that takes the checker or steps between, can help.
+    auto cannot_help = [&](const Move& m) {
+        return (m.piece & 14) != BKING &&
+               (!may_attack[m.to - k] || (m.type != MT_EN_PASSANT && !(targets & cell_bit(m.to))));
+    };
+    for (Move* m = p; m < end;) {
+        if (cannot_help(*m) || evasion_exposes_king(*m)) *m = *--end;
+        else m++;
+    }
+    return end;
+}
+
 // Fills the list of the current ply with every pseudo-legal move of the side to move.
 void gen() { listend[ply] = gen_all(listend[ply - 1]); }
 
