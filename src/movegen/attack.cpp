@@ -17,8 +17,10 @@ static constexpr AttackMasks make_attack_masks() {
         for (int i = 0; i < 8; i++)
             if (is_square(cell + steps[i])) m.king[sq] |= uint64_t{1} << cell_to_sq64(cell + steps[i]);
         for (int i = 0; i < 8; i++)
-            for (int c = cell + steps[i]; is_square(c); c += steps[i])
+            for (int c = cell + steps[i]; is_square(c); c += steps[i]) {
                 m.ray[i][sq] |= uint64_t{1} << cell_to_sq64(c);
+                m.ray_length[i][sq]++;
+            }
         for (int i = 0; i < 4; i++) {
             m.diagonal_lines[sq] |= m.ray[i][sq];
             m.straight_lines[sq] |= m.ray[i + 4][sq];
