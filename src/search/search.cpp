@@ -198,6 +198,48 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     return legal;
 }
 
+// The key of the child after a move that changes only its two cells (a capture, a
+// promotion, a plain move), as key_after gives it, from `shared`: the node's key with
+// its rights' key and its en-passant key taken out, as every such move clears the
+// en-passant square. Without key_after's branches, which the mixed moves of a list
+// mispredict.
+static inline uint64_t two_cell_key(const Move& m, uint64_t shared) {
+    const int from = m.from, to = m.to;
+    const int rights = castle & castle_mask[from] & castle_mask[to];
+    return ~(shared ^ zobrist[board[from]][from] ^ zobrist[m.piece][to] ^ zobrist[board[to]][to] ^
+             zobrist[9][64 + rights]);
+}
+
+// The places in the ply's list of its moves that are not quiet.
+static int loud_places[MAX_PLY_MOVES];
+
+// Right after generation: starts loading every child's table entry (`all`), or else
+// the evaluation entries of the children of the moves that are not quiet.
+static void prefetch_children(bool all) {
+    const Move* const list = listend[ply - 1];
+    const int count = static_cast<int>(listend[ply] - list);
+    const uint64_t shared = hashkey ^ zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][0] ^ zobrist[9][64 + castle];
+    // En passant, castling and the double step (types 3 to 6) touch more than two cells.
+    auto child_key = [&](const Move& m) {
+        const uint64_t key = static_cast<unsigned>(m.type - MT_EN_PASSANT) <= MT_DOUBLE_STEP - MT_EN_PASSANT
+                                 ? key_after(m)
+                                 : two_cell_key(m, shared);
+        assert(key == key_after(m));
+        return key;
+    };
+    if (all) {
+        for (int i = 0; i < count; i++) hash_prefetch(child_key(list[i]));
+        return;
+    }
+    // The moves that are not quiet are gathered first without a branch per move.
+    int loud = 0;
+    for (int i = 0; i < count; i++) {
+        loud_places[loud] = i;
+        loud += !is_quiet(list[i]);
+    }
+    for (int j = 0; j < loud; j++) ehash_prefetch(child_key(list[loud_places[j]]));
+}
+
 // Searches the move just made with the principal-variation windows; `first` when no
 // earlier move of the node was handled.
 static int search_move(int depth, int ext, int red, int alpha, int beta, int nodetype, bool first) {
@@ -331,13 +373,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // child's table entry. Elsewhere (the last ply, an expected cut node) mostly
         // captures are searched, and near the leaves their children evaluate first
         // (a quiescence search, or the futility rule): their evaluation entries.
-        if (generating && picker.stage > 3) {
-            if (depth > 1 && nodetype != 1)
-                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++) hash_prefetch(key_after(*m));
-            else
-                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++)
-                    if (!is_quiet(*m)) ehash_prefetch(key_after(*m));
-        }
+        if (generating && picker.stage > 3) prefetch_children(depth > 1 && nodetype != 1);
         if (!slot) {
             if (stage == PICK_END) break;
             // Nothing to start with at a principal-variation node: a shallower search finds it.
