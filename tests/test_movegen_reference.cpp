@@ -220,4 +220,68 @@ TEST(MovegenReference, ListsAndExchangesMatch) {
     EXPECT_EQ(positions, 300);
 }
 
+// In check: the legal moves, as the full list leaves them when each illegal move is
+// replaced by the list's last one.
+std::vector<Move> ref_evasions() {
+    std::vector<Move> list = ref_gen(true);
+    const int me = stm;
+    for (size_t i = 0; i < list.size();) {
+        domove(list[i]);
+        const bool illegal = incheck(me);
+        unmove();
+        if (!illegal) {
+            i++;
+            continue;
+        }
+        list[i] = list.back();
+        list.pop_back();
+    }
+    return list;
+}
+
+int evasion_positions;
+
+void compare_evasions(const std::string& where) {
+    if (!incheck(stm)) return;
+    evasion_positions++;
+    undo_top->flags = FLAG_IN_CHECK;
+    expect_same(ref_evasions(), movelist, gen_evasions(movelist), ("evasions " + where).c_str());
+}
+
+// Set-ups with en passant, pins, promotions and double checks, and every position two
+// legal moves from each position of the symmetry file.
+TEST(MovegenReference, EvasionsMatch) {
+    init_engine_tables();
+    std::vector<std::string> fens = {
+        "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",       // en passant takes the checker
+        "8/8/8/4k3/3Pp3/8/8/K3R3 b - d3 0 1",       // the capturing pawn is pinned
+        "8/8/8/1k6/3Pp3/8/8/K4B2 b - d3 0 1",       // en passant blocks a check
+        "4k3/8/8/8/1b6/4N3/3B4/r3K3 w - - 0 1",     // a pinned blocker, a knight that blocks
+        "3r3k/2P3pp/8/8/8/8/8/3K4 w - - 0 1",       // promotions take the checker
+        "4k3/8/8/8/8/5n2/8/r3K2R w K - 0 1",        // double check, castling right kept
+        "r3k2r/p1pp1pb1/bn2Qnp1/2qPN3/1p2P3/2N5/PPPBBPPP/R3K2R b KQkq - 3 2",
+    };
+    std::ifstream in(TEST_DATA_DIR "/positions.epd");
+    ASSERT_TRUE(in.good());
+    for (std::string line; std::getline(in, line);) fens.push_back(line);
+    evasion_positions = 0;
+    for (const std::string& fen : fens) {
+        ASSERT_TRUE(setup_position(fen.c_str())) << fen;
+        compare_evasions(fen);
+        for (const Move& m : ref_gen(incheck(stm))) {
+            domove(m);
+            if (!incheck(stm ^ 1)) {
+                compare_evasions(fen + " after " + text(m));
+                for (const Move& r : ref_gen(incheck(stm))) {
+                    domove(r);
+                    if (!incheck(stm ^ 1)) compare_evasions(fen + " after " + text(m) + ", " + text(r));
+                    unmove();
+                }
+            }
+            unmove();
+        }
+    }
+    EXPECT_GT(evasion_positions, 5000);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "eval/geometry.h"
+#include "position/domove.h"
 #include "position/position.h"
 
 static constexpr AttackMasks make_attack_masks() {
@@ -16,8 +17,10 @@ static constexpr AttackMasks make_attack_masks() {
         for (int i = 0; i < 8; i++)
             if (is_square(cell + steps[i])) m.king[sq] |= uint64_t{1} << cell_to_sq64(cell + steps[i]);
         for (int i = 0; i < 8; i++)
-            for (int c = cell + steps[i]; is_square(c); c += steps[i])
+            for (int c = cell + steps[i]; is_square(c); c += steps[i]) {
                 m.ray[i][sq] |= uint64_t{1} << cell_to_sq64(c);
+                m.ray_length[i][sq]++;
+            }
         for (int i = 0; i < 4; i++) {
             m.diagonal_lines[sq] |= m.ray[i][sq];
             m.straight_lines[sq] |= m.ray[i + 4][sq];
@@ -111,4 +114,25 @@ uint64_t evasion_targets(int k) {
 // 1 if the king of colour k is attacked.
 int incheck(int k) {
     return k == BLACK ? attacked_by_white(kingsq[BLACK]) : attacked_by_black(kingsq[WHITE]);
+}
+
+bool evasion_exposes_king(const Move& m) {
+    const int me = stm;
+    if ((m.piece & 14) == BKING) {
+        // The king is lifted off, so that a slider's line through its cell counts.
+        board[m.from] = EMPTY;
+        const int hit = attacked(me, m.to);
+        board[m.from] = BKING + me;
+        return hit;
+    }
+    if (m.type == MT_EN_PASSANT) {
+        domove(m);
+        const int hit = incheck(me);
+        unmove();
+        return hit;
+    }
+    // The move ends the one check, so only a line through its from cell can open onto
+    // the king. A piece behind the checker on the checker's line can only take it, and
+    // the walk from the king then stops at the move's target first.
+    return would_expose_king(m);
 }

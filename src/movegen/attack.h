@@ -4,14 +4,15 @@
 #include "position/position.h"
 
 // By 64-square index, the squares a knight jumps to, those a king steps to, those along
-// each direction of king_offsets up to the edge, and the four diagonal and the four
-// straight rays together.
+// each direction of king_offsets up to the edge (and their number), and the four
+// diagonal and the four straight rays together.
 struct AttackMasks {
     uint64_t knight[64];
     uint64_t king[64];
     uint64_t ray[8][64];
     uint64_t diagonal_lines[64];
     uint64_t straight_lines[64];
+    uint8_t ray_length[8][64];
 };
 extern const AttackMasks attack_masks;
 
@@ -26,6 +27,15 @@ inline uint64_t straight_movers(int colour) { return piece_bb[BROOK + colour] | 
 inline uint64_t colour_pieces(int colour) {
     return piece_bb[BPAWN + colour] | piece_bb[BKNIGHT + colour] | piece_bb[BKING + colour] |
            diagonal_movers(colour) | piece_bb[BROOK + colour];
+}
+
+// The number of bits set, by adding neighbouring counts (the build does not assume a
+// population-count instruction).
+inline int count_bits(uint64_t b) {
+    b -= (b >> 1) & 0x5555555555555555ull;
+    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((b * 0x0101010101010101ull) >> 56);
 }
 
 // Whether direction i of king_offsets runs towards higher 64-square numbers (+15, +17,
@@ -71,6 +81,11 @@ inline bool would_expose_king(const Move& m) {
     }
     return slides_along(board[c], stm ^ 1, step);
 }
+
+// For a move that may end the check on the side to move's king (a king move, a move onto
+// evasion_targets, en passant), not yet made: whether it would leave that king attacked.
+// Only en passant is made and unmade to tell.
+bool evasion_exposes_king(const Move& m);
 
 // Whether the move just made leaves the mover's king attacked, for a node not in
 // check: a king move onto an attacked cell, or a piece leaving the line between its

@@ -41,15 +41,42 @@ static inline int capture_score(int piece, int victim, int from, int to) {
 // True when code is a piece of the colour opposite to `us`.
 static inline bool is_enemy(int code, int us) { return (code & 7) != 0 && (code & 1) != us; }
 
-static inline Move* add_promotions(Move* p, int from, int to, int colour, int bonus) {
-    p = add_move(p, MT_PROMOTION, from, to, BQUEEN + colour, PROMO_QUEEN + bonus);
-    p = add_move(p, MT_PROMOTION, from, to, BROOK + colour, PROMO_ROOK + bonus);
-    p = add_move(p, MT_PROMOTION, from, to, BBISHOP + colour, PROMO_BISHOP + bonus);
-    return add_move(p, MT_PROMOTION, from, to, BKNIGHT + colour, PROMO_KNIGHT + bonus);
+// In check, the generators list only the moves of pieces other than the king that may
+// end the check: onto `targets`, or en passant when `ep_helps`. Each listed move gets
+// its place in the full list, counting the moves left out.
+struct EvasionFilter {
+    uint64_t targets;
+    uint64_t own;       // the side's pieces
+    uint64_t occupied;  // every piece
+    bool ep_helps;
+    int place;          // place in the full list of the next move
+    const Move* first;  // start of the list
+};
+// The full-list place of each listed evasion, by its place in the list.
+static int evasion_places[MAX_PLY_MOVES];
+
+// Appends a move, in check only when it may end the check; the score is computed
+// only for a move listed.
+template <bool EVADE, typename Score>
+static inline Move* emit(Move* p, EvasionFilter* ev, int type, int from, int to, int piece, Score score) {
+    if constexpr (EVADE) {
+        const int place = ev->place++;
+        if (!(ev->targets & cell_bit(to)) && !(type == MT_EN_PASSANT && ev->ep_helps)) return p;
+        evasion_places[p - ev->first] = place;
+    }
+    return add_move(p, type, from, to, piece, score());
 }
 
-template <int C>
-static inline Move* gen_pawn(Move* p, int f) {
+template <bool EVADE = false>
+static inline Move* add_promotions(Move* p, int from, int to, int colour, int bonus, EvasionFilter* ev = nullptr) {
+    p = emit<EVADE>(p, ev, MT_PROMOTION, from, to, BQUEEN + colour, [&] { return PROMO_QUEEN + bonus; });
+    p = emit<EVADE>(p, ev, MT_PROMOTION, from, to, BROOK + colour, [&] { return PROMO_ROOK + bonus; });
+    p = emit<EVADE>(p, ev, MT_PROMOTION, from, to, BBISHOP + colour, [&] { return PROMO_BISHOP + bonus; });
+    return emit<EVADE>(p, ev, MT_PROMOTION, from, to, BKNIGHT + colour, [&] { return PROMO_KNIGHT + bonus; });
+}
+
+template <int C, bool EVADE = false>
+static inline Move* gen_pawn(Move* p, int f, EvasionFilter* ev = nullptr) {
     constexpr int pawn = BPAWN + C;
     constexpr int fwd = C == WHITE ? -16 : 16;
     constexpr int cap1 = C == WHITE ? -15 : 15;  // white looks towards h first, black towards a
@@ -59,28 +86,37 @@ static inline Move* gen_pawn(Move* p, int f) {
     for (int d : {cap1, cap2}) {
         int t = f + d, v = board[t];
         if (is_enemy(v, C)) {
-            if (on_seventh) p = add_promotions(p, f, t, C, capture_value[v]);
-            else p = add_move(p, MT_CAPTURE, f, t, pawn, capture_score(pawn, v, f, t));
+            if (on_seventh) p = add_promotions<EVADE>(p, f, t, C, capture_value[v], ev);
+            else p = emit<EVADE>(p, ev, MT_CAPTURE, f, t, pawn, [&] { return capture_score(pawn, v, f, t); });
         }
     }
     if (ep && (ep == f + cap1 || ep == f + cap2))
-        p = add_move(p, MT_EN_PASSANT, f, ep, pawn, EP_SCORE + delta_pst(pawn, f, ep));
+        p = emit<EVADE>(p, ev, MT_EN_PASSANT, f, ep, pawn, [&] { return EP_SCORE + delta_pst(pawn, f, ep); });
     int t = f + fwd;
     if (board[t] != EMPTY) return p;
-    if (on_seventh) return add_promotions(p, f, t, C, 0);
-    if (on_second && board[t + fwd] == EMPTY) p = add_move(p, MT_DOUBLE_STEP, f, t + fwd, pawn, 0);
-    return add_move(p, MT_QUIET, f, t, pawn, delta_pst(pawn, f, t));
+    if (on_seventh) return add_promotions<EVADE>(p, f, t, C, 0, ev);
+    if (on_second && board[t + fwd] == EMPTY) p = emit<EVADE>(p, ev, MT_DOUBLE_STEP, f, t + fwd, pawn, [] { return 0; });
+    return emit<EVADE>(p, ev, MT_QUIET, f, t, pawn, [&] { return delta_pst(pawn, f, t); });
 }
 
-template <int C>
-static inline Move* gen_knight(Move* p, int f) {
+template <int C, bool EVADE = false>
+static inline Move* gen_knight(Move* p, int f, EvasionFilter* ev = nullptr) {
     constexpr int knight = BKNIGHT + C;
+    if constexpr (EVADE) {
+        // A knight that reaches no target only counts its moves.
+        const uint64_t jumps = attack_masks.knight[cell_to_sq64(f)];
+        if (!(jumps & ev->targets)) {
+            ev->place += count_bits(jumps & ~ev->own);
+            return p;
+        }
+    }
     const int8_t* const ps = pst[knight];
     const int from_pst = ps[f];
     for (int o : knight_offsets) {
         int t = f + o, v = board[t];
-        if (v == EMPTY) p = add_move(p, MT_QUIET, f, t, knight, ps[t] - from_pst);
-        else if (is_enemy(v, C)) p = add_move(p, MT_CAPTURE, f, t, knight, capture_score(knight, v, f, t));
+        if (v == EMPTY) p = emit<EVADE>(p, ev, MT_QUIET, f, t, knight, [&] { return ps[t] - from_pst; });
+        else if (is_enemy(v, C))
+            p = emit<EVADE>(p, ev, MT_CAPTURE, f, t, knight, [&] { return capture_score(knight, v, f, t); });
     }
     return p;
 }
@@ -94,6 +130,34 @@ static inline Move* gen_slider(Move* p, int f) {
         int d = king_offsets[i], t = f + d;
         for (; board[t] == EMPTY; t += d) p = add_move(p, MT_QUIET, f, t, PIECE, ps[t] - from_pst);
         if (is_enemy(board[t], C)) p = add_move(p, MT_CAPTURE, f, t, PIECE, capture_score(PIECE, board[t], f, t));
+    }
+    return p;
+}
+
+// In check, the moves of a slider that may end the check, found by bitboards: along
+// each direction the cells up to the nearest piece are reached, those among the
+// targets listed, the others only counted.
+template <int PIECE, int FIRST, int LAST>
+static inline Move* slider_evasions(Move* p, int f, EvasionFilter& ev) {
+    const int sq = cell_to_sq64(f);
+    for (int i = FIRST; i < LAST; i++) {
+        const uint64_t ray = attack_masks.ray[i][sq];
+        uint64_t reach = ray;
+        int moves = attack_masks.ray_length[i][sq];
+        if (ray & ev.occupied) {
+            const int n = nearest_on_ray(i, sq, ev.occupied);
+            reach &= ~attack_masks.ray[i][n];
+            moves = distance[sq64_to_cell(n) - f] - static_cast<int>((ev.own >> n) & 1);
+        }
+        for (uint64_t hits = reach & ev.targets; hits;) {
+            const int h = ray_ascends(i) ? __builtin_ctzll(hits) : 63 - __builtin_clzll(hits);
+            hits &= ~(uint64_t{1} << h);
+            const int t = sq64_to_cell(h);
+            evasion_places[p - ev.first] = ev.place + distance[t - f] - 1;
+            p = board[t] == EMPTY ? add_move(p, MT_QUIET, f, t, PIECE, delta_pst(PIECE, f, t))
+                                  : add_move(p, MT_CAPTURE, f, t, PIECE, capture_score(PIECE, board[t], f, t));
+        }
+        ev.place += moves;
     }
     return p;
 }
@@ -160,6 +224,61 @@ static Move* gen_side(Move* p) {
 Move* gen_all(Move* p) {
     genp = stm == WHITE ? gen_side<WHITE>(p) : gen_side<BLACK>(p);
     return genp;
+}
+
+// The evasion candidates of colour C from p on, in piece-list order: every king move,
+// the other pieces' moves that may end the check.
+template <int C>
+static Move* gen_evasion_side(Move* p, EvasionFilter& ev) {
+    for (int s = 0; s < 16; s++) {
+        const int f = piecelist[C][s];
+        if (!f) continue;
+        const int code = board[f];
+        if (code > 15 || (code & 1) != C) continue;
+        switch (code - C) {
+        case BKING: {
+            Move* const q = gen_king<C>(p, f);
+            for (; p < q; p++) evasion_places[p - ev.first] = ev.place++;
+            break;
+        }
+        case BPAWN: p = gen_pawn<C, true>(p, f, &ev); break;
+        case BKNIGHT: p = gen_knight<C, true>(p, f, &ev); break;
+        case BBISHOP: p = slider_evasions<BBISHOP + C, 0, 4>(p, f, ev); break;
+        case BROOK: p = slider_evasions<BROOK + C, 4, 8>(p, f, ev); break;
+        case BQUEEN: p = slider_evasions<BQUEEN + C, 0, 8>(p, f, ev); break;
+        default: break;
+        }
+    }
+    return p;
+}
+
+// The legal evasions with their full-list places, in list order.
+static Move kept_moves[MAX_PLY_MOVES];
+static int kept_places[MAX_PLY_MOVES];
+
+Move* gen_evasions(Move* p) {
+    const int me = stm;
+    EvasionFilter ev;
+    ev.targets = evasion_targets(me);
+    ev.own = colour_pieces(me);
+    ev.occupied = ev.own | colour_pieces(me ^ 1);
+    ev.ep_helps = ep && may_attack[ep - kingsq[me]];
+    ev.place = 0;
+    ev.first = p;
+    Move* const end = me == WHITE ? gen_evasion_side<WHITE>(p, ev) : gen_evasion_side<BLACK>(p, ev);
+    int kept = 0;
+    for (const Move* m = p; m < end; m++) {
+        if (evasion_exposes_king(*m)) continue;
+        kept_moves[kept] = *m;
+        kept_places[kept++] = evasion_places[m - p];
+    }
+    // Removing each dropped move of the full list by moving its last move into the
+    // gap leaves the kept moves placed before `kept` where they are and fills the
+    // remaining places, in order, with the later kept moves from the last back.
+    int from_back = kept, in_place = 0;
+    for (int i = 0; i < kept; i++)
+        p[i] = in_place < from_back && kept_places[in_place] == i ? kept_moves[in_place++] : kept_moves[--from_back];
+    return p + kept;
 }
 
 // Fills the list of the current ply with every pseudo-legal move of the side to move.

@@ -21,5 +21,10 @@ void gen();
 // Appends every pseudo-legal move of the side to move from p on, in piece-list
 // order as gen does; returns the end.
 Move* gen_all(Move* p);
+// In check (bit 0 of undo_top->flags set): appends from p on the legal moves of the
+// side to move, in the order gen_all's list takes when each illegal move in it is
+// replaced by the list's last one; returns the end. Only the moves that may end the
+// check are generated; the others are counted, for their places.
+Move* gen_evasions(Move* p);
 // 1 if the move is among the pseudo-legal moves of the piece on its from cell.
 int valid_move(const Move& m);

@@ -108,60 +108,95 @@ static bool drawn_after_move() {
     return insufficient_material() != 0;
 }
 
+// The keys of the children of the legal evasions, in list order.
+static uint64_t evasion_keys[MAX_PLY_MOVES];
+
+// The half-move clock after the move, for a position in check (no castling).
+static inline int clock_after(const Move& m) {
+    const bool reversible = m.type == MT_KING_QUIET || (m.type == MT_QUIET && (m.piece & 14) != BPAWN);
+    return reversible ? fifty + 1 : 0;
+}
+
 // In check: keeps only the legal moves in the ply's list, lowers each by the
 // material of its piece and, when `prefer` is set, picks the evasion whose child
-// the table rates best (or that draws). Returns the number of legal moves.
+// the table rates best (or that draws). Returns the number of legal moves. No move
+// is made: legality, the children's keys and their repetitions are found unmade.
 static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     Move* const start = listend[ply - 1];
-    Move* end = gen_all(start);
-    const int me = stm;
-    const int k = kingsq[me];
-    const uint64_t targets = evasion_targets(me);
-    // Only a king move, or a move that takes the checker or steps between, can help.
-    auto cannot_help = [&](const Move& m) {
-        return (m.piece & 14) != BKING &&
-               (!may_attack[m.to - k] || (m.type != MT_EN_PASSANT && !(targets & cell_bit(m.to))));
-    };
-    // Each child's entry is probed below: start loading them all before any move is made.
-    if (prefer)
-        for (const Move* m = start; m < end; m++)
-            if (!cannot_help(*m)) hash_prefetch(key_after(*m));
-    int threshold = beta;
-    int legal = 0;
-    for (Move* m = start; m < end;) {
-        if (cannot_help(*m)) {
-            *m = *--end;
-            continue;
-        }
-        domove(*m);
-        if (incheck(me)) {
-            unmove();
-            *m = *--end;
-            continue;
-        }
-        m->score -= material_units[m->piece];
-        if (prefer) {
-            if (threshold < 0 && ply > EVASION_DRAW_MIN_PLY && fifty > REPETITION_TWICE_MIN_FIFTY &&
-                (fifty > FIFTY_MOVE_LIMIT || repeated_twice())) {
-                threshold = 0;
-                evasion = move_word(*m);
-            }
-            const HashEntry* c = hash_probe();
-            if (c && entry_depth(c) >= depth - 1 &&
-                (entry_bound(c) == BOUND_UPPER || entry_bound(c) == BOUND_EXACT)) {
-                int s = -score_from_tt(c->score, ply);
-                if (s >= threshold) {
-                    threshold = s;
-                    evasion = move_word(*m);
-                }
-            }
-        }
-        unmove();
-        m++;
-        legal++;
-    }
+    Move* const end = gen_evasions(start);
     listend[ply] = end;
+    const int legal = static_cast<int>(end - start);
+    for (Move* m = start; m < end; m++) m->score -= material_units[m->piece];
+    if (!prefer) return legal;
+    // Each child's entry is probed below: start loading them all first.
+    for (int i = 0; i < legal; i++) {
+        evasion_keys[i] = key_after(start[i]);
+        hash_prefetch(evasion_keys[i]);
+    }
+    int threshold = beta;
+    for (int i = 0; i < legal; i++) {
+        const uint32_t mw = move_word(start[i]);
+        if (threshold < 0 && ply + 1 > EVASION_DRAW_MIN_PLY) {
+            const int clock = clock_after(start[i]);
+            if (clock > REPETITION_TWICE_MIN_FIFTY &&
+                (clock > FIFTY_MOVE_LIMIT || repetitions_after(evasion_keys[i], clock, 2) >= 2)) {
+                threshold = 0;
+                evasion = mw;
+            }
+        }
+        const HashEntry* c = hash_probe_key(evasion_keys[i]);
+        if (c && entry_depth(c) >= depth - 1 &&
+            (entry_bound(c) == BOUND_UPPER || entry_bound(c) == BOUND_EXACT)) {
+            const int s = -score_from_tt(c->score, ply + 1);
+            if (s >= threshold) {
+                threshold = s;
+                evasion = mw;
+            }
+        }
+    }
     return legal;
+}
+
+// The key of the child after a move that changes only its two cells (a capture, a
+// promotion, a plain move), as key_after gives it, from `shared`: the node's key with
+// its rights' key and its en-passant key taken out, as every such move clears the
+// en-passant square. Without key_after's branches, which the mixed moves of a list
+// mispredict.
+static inline uint64_t two_cell_key(const Move& m, uint64_t shared) {
+    const int from = m.from, to = m.to;
+    const int rights = castle & castle_mask[from] & castle_mask[to];
+    return ~(shared ^ zobrist[board[from]][from] ^ zobrist[m.piece][to] ^ zobrist[board[to]][to] ^
+             zobrist[9][64 + rights]);
+}
+
+// The places in the ply's list of its moves that are not quiet.
+static int loud_places[MAX_PLY_MOVES];
+
+// Right after generation: starts loading every child's table entry (`all`), or else
+// the evaluation entries of the children of the moves that are not quiet.
+static void prefetch_children(bool all) {
+    const Move* const list = listend[ply - 1];
+    const int count = static_cast<int>(listend[ply] - list);
+    const uint64_t shared = hashkey ^ zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][0] ^ zobrist[9][64 + castle];
+    // En passant, castling and the double step (types 3 to 6) touch more than two cells.
+    auto child_key = [&](const Move& m) {
+        const uint64_t key = static_cast<unsigned>(m.type - MT_EN_PASSANT) <= MT_DOUBLE_STEP - MT_EN_PASSANT
+                                 ? key_after(m)
+                                 : two_cell_key(m, shared);
+        assert(key == key_after(m));
+        return key;
+    };
+    if (all) {
+        for (int i = 0; i < count; i++) hash_prefetch(child_key(list[i]));
+        return;
+    }
+    // The moves that are not quiet are gathered first without a branch per move.
+    int loud = 0;
+    for (int i = 0; i < count; i++) {
+        loud_places[loud] = i;
+        loud += !is_quiet(list[i]);
+    }
+    for (int j = 0; j < loud; j++) ehash_prefetch(child_key(list[loud_places[j]]));
 }
 
 // Searches the move just made with the principal-variation windows; `first` when no
@@ -299,13 +334,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // child's table entry. Elsewhere (the last ply, an expected cut node) mostly
         // captures are searched, and near the leaves their children evaluate first
         // (a quiescence search, or the futility rule): their evaluation entries.
-        if (generating && picker.stage > 3) {
-            if (depth > 1 && nodetype != 1)
-                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++) hash_prefetch(key_after(*m));
-            else
-                for (const Move* m = listend[ply - 1]; m < listend[ply]; m++)
-                    if (!is_quiet(*m)) ehash_prefetch(key_after(*m));
-        }
+        if (generating && picker.stage > 3) prefetch_children(depth > 1 && nodetype != 1);
         if (!slot) {
             if (stage == PICK_END) break;
             // Nothing to start with at a principal-variation node: a shallower search finds it.

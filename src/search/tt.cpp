@@ -38,13 +38,7 @@ int score_from_tt(int score, int at_ply) {
 }
 
 // The entry of the current position, or null.
-HashEntry* hash_probe() {
-    HashEntry* b = bucket();
-    uint32_t check = key_check();
-    if (b[0].check == check) return &b[0];
-    if (b[1].check == check) return &b[1];
-    return nullptr;
-}
+HashEntry* hash_probe() { return hash_probe_key(hashkey); }
 
 // Stores a search result for the current position by the replacement rule.
 void hash_store(int score, int nodeflags, int bound, int depth, uint32_t move) {

@@ -33,6 +33,14 @@ inline HashEntry* hash_bucket(uint64_t key) {
 // Starts loading that bucket, ahead of its probe.
 inline void hash_prefetch(uint64_t key) { __builtin_prefetch(hash_bucket(key)); }
 
+// The entry of the position with this key, or null.
+inline HashEntry* hash_probe_key(uint64_t key) {
+    HashEntry* b = hash_bucket(key);
+    const uint32_t check = static_cast<uint32_t>(key >> 32);
+    if (b[0].check == check) return &b[0];
+    if (b[1].check == check) return &b[1];
+    return nullptr;
+}
 HashEntry* hash_probe();
 void hash_store(int score, int nodeflags, int bound, int depth, uint32_t move);
 void hash_clear();
