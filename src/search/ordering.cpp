@@ -275,10 +275,14 @@ Move* pick_next(Picker& p, int& number) {
         return nullptr;
     }
     select_best(p);
-    int score = p.v->score;
-    if (p.stage == 5 && score < KILLER2_SCORE) p.stage = 6;
-    if (p.stage <= 6 && score < GOOD_MOVE_SCORE) p.stage = PICK_FIRST_QUIET;
-    else if (p.stage >= PICK_FIRST_QUIET) p.stage++;
+    // Stage 5 holds while the killers' scores last, 5 and 6 while the scores are good;
+    // from the first move below that on, every pick counts on. Chosen without a
+    // branch on the score, which changes from node to node.
+    const int score = p.v->score, s = p.stage;
+    const int past_killers = s != PICK_GOOD || score < KILLER2_SCORE;  // 5 becomes 6
+    const int below_good = score < GOOD_MOVE_SCORE;                     // 5 or 6 becomes 7
+    const int early = PICK_GOOD + past_killers + below_good * (PICK_FIRST_QUIET - PICK_GOOD - past_killers);
+    p.stage = s >= PICK_FIRST_QUIET ? s + 1 : early;
     return take(p, number, p.stage);
 }
 
