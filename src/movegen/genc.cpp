@@ -97,9 +97,12 @@ static inline Move* slider_captures(Move* p, int f, int piece, int first, int la
                                     uint64_t occupied) {
     const int sq = cell_to_sq64(f);
     for (int d = first; d < last; d++) {
-        if (!(attack_masks.ray[d][sq] & enemies)) continue;
-        const int n = nearest_on_ray(d, sq, occupied);
-        if ((enemies >> n) & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece);
+        // The nearest piece, or for an empty ray a square off it (the corner where the
+        // scan stops), found without a branch on whether the ray holds one.
+        const uint64_t ray = attack_masks.ray[d][sq];
+        const uint64_t on_ray = ray & occupied;
+        const int n = ray_ascends(d) ? __builtin_ctzll(on_ray | uint64_t{1} << 63) : 63 - __builtin_clzll(on_ray | 1);
+        if ((ray & enemies) >> n & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece);
     }
     return p;
 }
