@@ -14,8 +14,15 @@ uint32_t killer2[KILLER_SLOTS];
 uint32_t mate_killer[KILLER_SLOTS];
 // Bumped whenever a colour's history changes, so pickers know when their values are stale.
 static uint32_t history_changes[2];
-// The picking values of the listed moves, parallel to movelist.
-static int64_t pick_values[MOVELIST_SIZE];
+// The picking keys of the listed moves, parallel to movelist: the picking value times
+// KEY_SCALE plus the complement of the list index, so that of two keys the higher is the
+// higher value, or the earlier entry of equal values. The maximum is then unique, and
+// any order of comparisons finds the entry the selection rule asks for. Three spare
+// entries let a scan run in whole groups of four.
+constexpr int64_t KEY_SCALE = 1 << 16;
+static_assert(MOVELIST_SIZE <= KEY_SCALE, "list indices fit below the picking value");
+constexpr int64_t NO_KEY = INT64_MIN;
+static int64_t pick_keys[MOVELIST_SIZE + 3];
 
 // Exchanges two list entries, move word and score together.
 static inline void swap_moves(Move* a, Move* b) {
@@ -135,49 +142,60 @@ static void skip_taken(Picker& p, uint32_t move, bool& taken) {
     else taken = false;
 }
 
-// A move's picking value: its score, for a quiet move raised by its history.
-static inline int64_t pick_value(const Move& m) {
-    return is_quiet(m) ? int64_t{m.score} + history_value(m) : int64_t{m.score};
-}
+// The picking key of a value at list index i.
+static inline int64_t pick_key(int64_t value, int i) { return value * KEY_SCALE + (KEY_SCALE - 1 - i); }
 
-// Computes the picking values of the remaining moves afresh.
-static void refresh_values(Picker& p) {
-    for (Move* m = p.v; m < listend[ply]; m++) pick_values[m - movelist] = pick_value(*m);
+// By cell, the 64-square number, for reading history counters of a whole list quickly.
+struct SquareTable {
+    uint8_t sq[256];
+};
+static constexpr SquareTable square_of = [] {
+    SquareTable t{};
+    for (int c = 0; c < 256; c++) t.sq[c] = is_square(c) ? static_cast<uint8_t>(cell_to_sq64(c)) : 0;
+    return t;
+}();
+
+// Computes the picking keys of the remaining moves afresh. A move's picking value is
+// its score, for a quiet move raised by its history counter. Every move's counter is
+// read and only a quiet move's added, so that the loop does not branch on the type.
+static void refresh_keys(Picker& p) {
+    const uint32_t* const counters = &history[0][0][0];
+    const int end = static_cast<int>(listend[ply] - movelist);
+    for (int i = static_cast<int>(p.v - movelist); i < end; i++) {
+        const Move& m = movelist[i];
+        const uint32_t h = counters[(m.piece & 1) << 12 | square_of.sq[m.from] << 6 | square_of.sq[m.to]];
+        const uint32_t quiet_mask = 0u - static_cast<uint32_t>(is_quiet(m));
+        const int64_t value = int64_t{m.score} + (h & quiet_mask);
+        pick_keys[i] = pick_key(value, i);
+    }
     p.values_of = history_changes[stm];
 }
 
-// Swaps the first remaining move of the highest picking value into v. Values made
-// stale by a history change are computed afresh in the same pass.
+// Swaps the first remaining move of the highest picking value into v. Keys made
+// stale by a history change are computed afresh first.
 static void select_best(Picker& p) {
-    int64_t* const values = pick_values;
-    const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
-    int best = first;
-    int64_t best_value;
-    // Stale values are rare: between two picks of a node, its side's history changes
+    int64_t* const keys = pick_keys;
+    // Stale keys are rare: between two picks of a node, its side's history changes
     // only when a search two plies down cuts off with a quiet move.
-    if (__builtin_expect(p.values_of != history_changes[stm], 0)) {
-        p.values_of = history_changes[stm];
-        best_value = values[first] = pick_value(movelist[first]);
-        for (int i = first + 1; i < end; i++) {
-            const int64_t v = values[i] = pick_value(movelist[i]);
-            if (v > best_value) {
-                best_value = v;
-                best = i;
-            }
-        }
-    } else {
-        best_value = values[first];
-        for (int i = first + 1; i < end; i++) {
-            if (values[i] > best_value) {
-                best_value = values[i];
-                best = i;
-            }
-        }
+    if (__builtin_expect(p.values_of != history_changes[stm], 0)) refresh_keys(p);
+    const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
+    // The entries past the list belong to the next ply, whose searches are over.
+    keys[end] = keys[end + 1] = keys[end + 2] = NO_KEY;
+    // Four independent maxima, so that no comparison waits for the one before.
+    int64_t b0 = keys[first], b1 = NO_KEY, b2 = NO_KEY, b3 = NO_KEY;
+    for (int i = first + 1; i < end; i += 4) {
+        b0 = keys[i] > b0 ? keys[i] : b0;
+        b1 = keys[i + 1] > b1 ? keys[i + 1] : b1;
+        b2 = keys[i + 2] > b2 ? keys[i + 2] : b2;
+        b3 = keys[i + 3] > b3 ? keys[i + 3] : b3;
     }
+    b0 = b1 > b0 ? b1 : b0;
+    b2 = b3 > b2 ? b3 : b2;
+    const int64_t top = b2 > b0 ? b2 : b0;
+    const int best = static_cast<int>(KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
     swap_moves(p.v, movelist + best);
-    int64_t t = values[first];
-    values[first] = values[best];
-    values[best] = t;
+    // The displaced entry keeps its value at its new index.
+    keys[best] = (keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
 }
 
 // The next move by stages: evasion, hash move, mate killer, generation, killers, best first.
@@ -224,7 +242,7 @@ Move* pick_next(Picker& p, int& number) {
         uint32_t k2 = killer2[ply], k1 = killer1[ply];
         if (k2 && (!p.full || (k2 != p.e && k2 != p.t))) set_score(p.v, k2, KILLER2_SCORE);
         if (k1 && (!p.full || (k1 != p.e && k1 != p.t))) set_score(p.v, k1, KILLER1_SCORE);
-        refresh_values(p);
+        refresh_keys(p);
         break;
     }
     default: break;

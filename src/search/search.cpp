@@ -76,60 +76,20 @@ static bool gives_check(const Move& m) {
     return related && incheck(stm);
 }
 
-// The statistics of a move skipped by the futility rule.
-static void count_futility_prune(int depth) {
-    if (depth == 1) count_up(stats.fut);
-    else if (depth == 2) count_up(stats.xfu);
-    else count_up(stats.raz);
+// The statistics counter of moves skipped by the futility rule at this depth.
+static int& futility_counter(int depth) {
+    return depth == 1 ? stats.fut : depth == 2 ? stats.xfu : stats.raz;
 }
 
-// For a quiet move of a piece other than the king, not yet made, in a position where
-// the enemy king is not attacked: whether it would give check, from its new cell or by
-// uncovering a line through its old one.
-static bool would_check(const Move& m) {
-    const int me = stm, king = kingsq[me ^ 1];
-    const int from = m.from, to = m.to;
-    switch (m.piece & 14) {
-    case BPAWN: {
-        const int forward = me == WHITE ? -16 : 16;
-        if (king == to + forward - 1 || king == to + forward + 1) return true;
-        break;
-    }
-    case BKNIGHT:
-        if (attack_masks.knight[cell_to_sq64(to)] & cell_bit(king)) return true;
-        break;
-    default: {
-        const int step = ray_step[king - to];
-        if (step != 0 && slides_along(m.piece, me, step)) {
-            int c = king + step;
-            while (c != to && (c == from || board[c] == EMPTY)) c += step;
-            if (c == to) return true;
-        }
-        break;
-    }
-    }
-    const int step = ray_step[king - from];
-    if (step == 0) return false;
-    for (int c = king + step; c != from; c += step)
-        if (c == to || board[c] != EMPTY) return false;
-    int c = from + step;
-    for (;; c += step) {
-        if (c == to) return false;
-        if (board[c] != EMPTY) break;
-    }
-    return slides_along(board[c], me, step);
-}
-
-// Whether the move, not yet made, would be skipped by the futility rule once made: a
-// quiet move that is legal, neither draws nor checks, stays within the fifty-move
-// limit and is futile. Deciding it first spares making and unmaking the move. Whether
-// the enemy king is attacked already (an illegal set-up) is found once per node.
-static bool futile_unmade(const Move& m, int depth, int stage, int alpha, int beta, int nodetype,
-                          int futility, int& enemy_attacked) {
+// At a node where the futility rule applies: whether the move, not yet made, would be
+// skipped by it once made, being a quiet move that is legal, neither draws nor checks,
+// stays within the fifty-move limit and is not spared. Deciding it first spares making
+// and unmaking the move.
+static bool drops_unmade(const Move& m, const PinsAndChecks& lines) {
     if (m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) return false;
-    if (!futility_prunes(m, depth, stage, 0, alpha, beta, nodetype, false, futility, stm)) return false;
-    if (enemy_attacked < 0) enemy_attacked = incheck(stm ^ 1);
-    if (enemy_attacked || would_expose_king(m) || would_check(m)) return false;
+    if (futility_spares(m, stm) || lines.enemy_attacked || quiet_move_exposes(lines, m) ||
+        quiet_move_checks(lines, m))
+        return false;
     const int clock = (m.piece & 14) == BPAWN ? 0 : fifty + 1;
     if (clock > FIFTY_MOVE_LIMIT) return false;
     if (clock > REPETITION_MIN_FIFTY) {
@@ -362,7 +322,8 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     Picker picker;
     picker_init(picker, evasion, hash_move, in_check || deepening);
     int best = -MATE, bound = BOUND_UPPER, handled = 0, futility = -MATE;
-    int enemy_attacked = -1;  // not known yet
+    PinsAndChecks lines;  // found when the futility rule first needs them
+    bool lines_found = false;
     uint32_t best_m = 0;
     for (;;) {
         int stage;
@@ -390,82 +351,99 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
             if (!slot) continue;
         }
         if (stage == PICK_FIRST_QUIET) futility = futility_value(depth, nodetype, beta, in_check);
+
+        // Step 11.1. Quiet moves the futility rule drops are dropped unmade, with what
+        // steps 11.2 to 11.10 would record for them, and the picks go on here until a
+        // move is to be made. A dropped move scores the futility value, which cannot
+        // raise alpha, so only the first of a run can become the best; the window and
+        // the futility value stay as they are throughout. No dropped move is reduced.
+        if (stage >= PICK_FIRST_QUIET &&
+            futility_applies(depth, stage, 0, alpha, beta, nodetype, in_check, futility, stm)) {
+            if (!lines_found) {
+                find_pins_and_checks(lines);
+                lines_found = true;
+            }
+            if (drops_unmade(*slot, lines)) {
+                if (futility > best) {
+                    best = futility;
+                    best_m = move_word(*slot);
+                }
+                int& counter = futility_counter(depth);
+                do {
+                    count_up(counter);
+                    handled++;
+                    slot = pick_next(picker, stage);
+                } while (slot && drops_unmade(*slot, lines));
+                pvlen[ply + 1] = ply + 1;
+                if (nodetype == 1) nodetype = -1;
+                if (!slot) break;
+            }
+        }
         const Move m = *slot;
         const uint32_t mw = move_word(m);
         int ext = 0, red = 0, v = 0;
-
-        // Step 11.1. A quiet move the futility rule drops is dropped unmade, with what
-        // steps 11.2 to 11.6 would have recorded.
-        if (stage >= PICK_FIRST_QUIET && !in_check &&
-            futile_unmade(m, depth, stage, alpha, beta, nodetype, futility, enemy_attacked)) {
-            if (history_reduces(m, depth, stage, 0, alpha, beta, in_check)) count_up(stats.his);
-            v = futility;
-            pvlen[ply + 1] = ply + 1;
-            count_futility_prune(depth);
+        // Step 11.2. Make the move; the evasion list is legal already. The child
+        // probes the table first thing, or as a quiescence search evaluates: start
+        // the memory access before the move is made.
+        const uint64_t child_key = key_after(m);
+        if (depth > 1) hash_prefetch(child_key);
+        else ehash_prefetch(child_key);
+        domove(m);
+        assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
+        if (!in_check && leaves_king_attacked(m)) {
+            unmove();
+            continue;
+        }
+        bool search_it = false;
+        // Step 11.3. Draws score 0 unsearched and are never extended again.
+        if (drawn_after_move()) {
+            count_up(nodes);
+            ext = 1;
+            pvlen[ply] = ply;
         } else {
-            // Step 11.2. Make the move; the evasion list is legal already. The child
-            // probes the table first thing, or as a quiescence search evaluates: start
-            // the memory access before the move is made.
-            const uint64_t child_key = key_after(m);
-            if (depth > 1) hash_prefetch(child_key);
-            else ehash_prefetch(child_key);
-            domove(m);
-            assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
-            if (!in_check && leaves_king_attacked(m)) {
-                unmove();
-                continue;
-            }
-            bool search_it = false;
-            // Step 11.3. Draws score 0 unsearched and are never extended again.
-            if (drawn_after_move()) {
+            // Step 11.4. Check test.
+            const bool check = gives_check(m);
+            assert(check == (incheck(stm) != 0));
+            undo_top->flags = check ? FLAG_IN_CHECK : 0;
+            // Step 11.5. Fifty-move rule, unless the move may mate.
+            if (fifty > FIFTY_MOVE_LIMIT && !check) {
                 count_up(nodes);
                 ext = 1;
                 pvlen[ply] = ply;
             } else {
-                // Step 11.4. Check test.
-                const bool check = gives_check(m);
-                assert(check == (incheck(stm) != 0));
-                undo_top->flags = check ? FLAG_IN_CHECK : 0;
-                // Step 11.5. Fifty-move rule, unless the move may mate.
-                if (fifty > FIFTY_MOVE_LIMIT && !check) {
-                    count_up(nodes);
+                // Step 11.6. Extension, reduction, futility.
+                if (check) {
                     ext = 1;
+                    count_up(stats.chk);
+                }
+                if (history_reduces(m, depth, stage, ext, alpha, beta, in_check)) {
+                    red = 1;
+                    count_up(stats.his);
+                }
+                if (futility_prunes(m, depth, stage, ext, alpha, beta, nodetype, in_check, futility, stm ^ 1)) {
+                    v = futility;
                     pvlen[ply] = ply;
+                    count_up(futility_counter(depth));
                 } else {
-                    // Step 11.6. Extension, reduction, futility.
-                    if (check) {
-                        ext = 1;
-                        count_up(stats.chk);
-                    }
-                    if (history_reduces(m, depth, stage, ext, alpha, beta, in_check)) {
-                        red = 1;
-                        count_up(stats.his);
-                    }
-                    if (futility_prunes(m, depth, stage, ext, alpha, beta, nodetype, in_check, futility, stm ^ 1)) {
-                        v = futility;
-                        pvlen[ply] = ply;
-                        count_futility_prune(depth);
-                    } else {
-                        search_it = true;
-                    }
+                    search_it = true;
                 }
             }
-            // Step 11.7 and 11.8. Search, unmake; a move that raises alpha at a node under
-            // a mate threat or with a single reply is searched once more, one ply deeper.
-            for (;;) {
-                if (search_it) v = search_move(depth, ext, red, alpha, beta, nodetype, handled == 0);
-                unmove();
-                if (stopped) return 0;
-                if (!search_it || ext != 0 || v <= best || v <= alpha || v > MATE_THRESHOLD ||
-                    !((nodeflags & NF_MATE_THREAT) || single_reply))
-                    break;
-                if (nodeflags & NF_MATE_THREAT) count_up(stats.mat);
-                if (single_reply) count_up(stats.one_rep);
-                count_up(stats.res);
-                ext = 1;
-                domove(m);
-                undo_top->flags = 0;
-            }
+        }
+        // Step 11.7 and 11.8. Search, unmake; a move that raises alpha at a node under
+        // a mate threat or with a single reply is searched once more, one ply deeper.
+        for (;;) {
+            if (search_it) v = search_move(depth, ext, red, alpha, beta, nodetype, handled == 0);
+            unmove();
+            if (stopped) return 0;
+            if (!search_it || ext != 0 || v <= best || v <= alpha || v > MATE_THRESHOLD ||
+                !((nodeflags & NF_MATE_THREAT) || single_reply))
+                break;
+            if (nodeflags & NF_MATE_THREAT) count_up(stats.mat);
+            if (single_reply) count_up(stats.one_rep);
+            count_up(stats.res);
+            ext = 1;
+            domove(m);
+            undo_top->flags = 0;
         }
         // Step 11.9. Results.
         if (v > best) {

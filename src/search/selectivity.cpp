@@ -1,8 +1,11 @@
 // The null move, futility pruning and the history reduction.
 #include "search/selectivity.h"
 
+#include <initializer_list>
+
 #include "eval/eval.h"
 #include "eval/geometry.h"
+#include "movegen/attack.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/stats.h"
@@ -21,6 +24,7 @@ constexpr int FIFTY_MOVE_LIMIT = 99;
 constexpr int FUTILITY_MARGIN_DEPTH1 = 50;
 // History reduction from this depth on, from this stage on (the third quiet move).
 constexpr int REDUCTION_MIN_DEPTH = 4;
+static_assert(REDUCTION_MIN_DEPTH > FUTILITY_MAX_DEPTH, "a move the futility rule skips is never reduced");
 constexpr int REDUCTION_MIN_STAGE = PICK_FIRST_QUIET + 2;
 // A quiet queen move this close to the enemy king may threaten it.
 constexpr int QUEEN_THREAT_DISTANCE = 3;
@@ -134,15 +138,60 @@ bool history_reduces(const Move& m, int depth, int stage, int ext, int alpha, in
            alpha < MATE_THRESHOLD && beta > -MATE_THRESHOLD && !in_check && !pawn_to_seventh(m);
 }
 
-// Whether a quiet move near the leaves cannot raise alpha and is skipped.
-bool futility_prunes(const Move& m, int depth, int stage, int ext, int alpha, int beta, int nodetype,
-                     bool in_check, int futility, int mover) {
-    if (depth > FUTILITY_MAX_DEPTH || stage < PICK_FIRST_QUIET || ext != 0 || alpha >= MATE_THRESHOLD ||
-        nodetype == 0 || beta <= -MATE_THRESHOLD || in_check)
-        return false;
-    if (material[mover] <= 0 || futility > alpha) return false;
+// Whether the node's window, depth and futility value let the rule skip quiet moves.
+bool futility_applies(int depth, int stage, int ext, int alpha, int beta, int nodetype, bool in_check,
+                      int futility, int mover) {
+    return depth <= FUTILITY_MAX_DEPTH && stage >= PICK_FIRST_QUIET && ext == 0 && alpha < MATE_THRESHOLD &&
+           nodetype != 0 && beta > -MATE_THRESHOLD && !in_check && material[mover] > 0 && futility <= alpha;
+}
+
+// Whether the move may change the score by more than the margin allows.
+bool futility_spares(const Move& m, int mover) {
     const int kind = m.piece & 14;
-    if (kind == BKING || pawn_to_seventh(m)) return false;
-    if (kind == BQUEEN && distance[m.to - kingsq[mover ^ 1]] < QUEEN_THREAT_DISTANCE) return false;
-    return true;
+    if (kind == BKING || pawn_to_seventh(m)) return true;
+    return kind == BQUEEN && distance[m.to - kingsq[mover ^ 1]] < QUEEN_THREAT_DISTANCE;
+}
+
+// The pieces of `blockers` that stand alone between the king on cell `king` and a
+// slider of `diagonal` or `straight` on a line it moves along.
+static uint64_t lone_blockers(int king, uint64_t blockers, uint64_t diagonal, uint64_t straight,
+                              uint64_t occupied) {
+    const int k = cell_to_sq64(king);
+    uint64_t found = 0;
+    for (int i = 0; i < 8; i++) {
+        const uint64_t sliders = i < 4 ? diagonal : straight;  // directions 0-3 are diagonal
+        if (!(attack_masks.ray[i][k] & sliders)) continue;
+        const int first = nearest_on_ray(i, k, occupied);
+        if (!((blockers >> first) & 1) || !(attack_masks.ray[i][first] & sliders)) continue;
+        if ((sliders >> nearest_on_ray(i, first, occupied)) & 1) found |= uint64_t{1} << first;
+    }
+    return found;
+}
+
+// Pins, uncovering pieces and checking cells of the side to move.
+void find_pins_and_checks(PinsAndChecks& f) {
+    const int me = stm, opp = stm ^ 1;
+    const uint64_t own = colour_pieces(me), occupied = own | colour_pieces(opp);
+    const int enemy_king = kingsq[opp], ek = cell_to_sq64(enemy_king);
+    f.enemy_attacked = incheck(opp) != 0;
+    f.pinned = lone_blockers(kingsq[me], own, diagonal_movers(opp), straight_movers(opp), occupied);
+    f.discoverers = lone_blockers(enemy_king, own, diagonal_movers(me), straight_movers(me), occupied);
+    // What a bishop or a rook sees from the enemy king, up to the first piece.
+    uint64_t lines[2] = {0, 0};
+    for (int i = 0; i < 8; i++) {
+        uint64_t ray = attack_masks.ray[i][ek];
+        if (ray & occupied) ray ^= attack_masks.ray[i][nearest_on_ray(i, ek, occupied)];
+        lines[i >= 4] |= ray;
+    }
+    // A pawn checks from the cells one row behind the king, towards its own side.
+    const int behind = me == WHITE ? 16 : -16;
+    uint64_t pawn = 0;
+    for (int c : {enemy_king + behind - 1, enemy_king + behind + 1})
+        if (is_square(c)) pawn |= cell_bit(c);
+    for (uint64_t& c : f.checks) c = 0;
+    f.checks[BPAWN >> 1] = pawn;
+    f.checks[BKNIGHT >> 1] = attack_masks.knight[ek];
+    f.checks[BBISHOP >> 1] = lines[0];
+    f.checks[BROOK >> 1] = lines[1];
+    f.checks[BQUEEN >> 1] = lines[0] | lines[1];
 }

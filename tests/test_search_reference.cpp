@@ -1,0 +1,106 @@
+// Against plain versions, over the symmetry positions: the picker's selection against
+// one that computes every value afresh and scans for the first highest, and the
+// bitboard tests of quiet moves against making the move and testing the kings.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "movegen/attack.h"
+#include "movegen/gen.h"
+#include "position/domove.h"
+#include "search/ordering.h"
+#include "search/selectivity.h"
+
+namespace {
+
+int64_t ref_value(const Move& m) { return m.score + (is_quiet(m) ? int64_t{history_value(m)} : 0); }
+
+// Gives the listed moves scores and counters with many equal values, so that the
+// order of equal values, which the swaps of earlier picks change, is tested too.
+void make_ties() {
+    for (Move* m = listend[ply - 1]; m < listend[ply]; m++) {
+        if (is_quiet(*m)) m->score = (m->to % 4) * 100;
+        history[m->piece & 1][cell_to_sq64(m->from)][cell_to_sq64(m->to)] = (m->from % 3) * 100;
+    }
+}
+
+TEST(SearchReference, PickerSelectsTheFirstHighestValue) {
+    init_engine_tables();
+    std::ifstream in(TEST_DATA_DIR "/positions.epd");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    while (std::getline(in, line)) {
+        ASSERT_TRUE(setup_position(line.c_str())) << line;
+        gen();
+        make_ties();
+        std::vector<Move> want(listend[ply - 1], listend[ply]);
+        Picker p;
+        picker_init(p, 0, 0, true);
+        int stage;
+        for (size_t v = 0; v < want.size(); v++) {
+            // Now and then a quiet move's counter grows between picks, as a cut-off
+            // below would make it: the remaining values are stale.
+            if (v % 5 == 3 && is_quiet(want.back())) history_credit(want.back(), 10);
+            size_t best = v;
+            for (size_t i = v + 1; i < want.size(); i++)
+                if (ref_value(want[i]) > ref_value(want[best])) best = i;
+            std::swap(want[v], want[best]);
+            const Move* got = pick_next(p, stage);
+            ASSERT_NE(got, nullptr) << line;
+            ASSERT_EQ(move_word(*got), move_word(want[v])) << line << " pick " << v;
+        }
+        EXPECT_EQ(pick_next(p, stage), nullptr) << line;
+        EXPECT_EQ(stage, PICK_END);
+    }
+    history_clear();
+}
+
+// Every quiet move of a piece other than the king, in every symmetry position and
+// every legal position one move later where the side to move is not in check.
+TEST(SearchReference, QuietMoveChecksAndPinsMatchMakingTheMove) {
+    init_engine_tables();
+    std::ifstream in(TEST_DATA_DIR "/positions.epd");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int tested = 0, checks = 0, exposures = 0;
+    auto compare_here = [&](const std::string& where) {
+        if (incheck(stm) || incheck(stm ^ 1)) return;
+        PinsAndChecks f;
+        find_pins_and_checks(f);
+        EXPECT_FALSE(f.enemy_attacked);
+        gen();
+        const std::vector<Move> list(listend[ply - 1], listend[ply]);
+        for (const Move& m : list) {
+            if ((m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) || (m.piece & 14) == BKING) continue;
+            domove(m);
+            const bool gives = incheck(stm) != 0, exposes = incheck(stm ^ 1) != 0;
+            unmove();
+            EXPECT_EQ(quiet_move_checks(f, m), gives) << where << " move " << int{m.from} << "-" << int{m.to};
+            EXPECT_EQ(quiet_move_exposes(f, m), exposes) << where << " move " << int{m.from} << "-" << int{m.to};
+            tested++;
+            checks += gives;
+            exposures += exposes;
+        }
+    };
+    while (std::getline(in, line)) {
+        ASSERT_TRUE(setup_position(line.c_str())) << line;
+        compare_here(line);
+        gen();
+        const std::vector<Move> root(listend[0], listend[1]);
+        for (const Move& m : root) {
+            domove(m);
+            if (!incheck(stm ^ 1)) compare_here(line + " after " + std::to_string(m.from) + "-" + std::to_string(m.to));
+            unmove();
+        }
+    }
+    // The positions hold enough of both kinds for the comparison to mean something.
+    EXPECT_GT(checks, 1000);
+    EXPECT_GT(exposures, 100);
+    EXPECT_GT(tested, 100000);
+}
+
+}  // namespace
