@@ -38,9 +38,6 @@ static inline int capture_score(int piece, int victim, int from, int to) {
     return CAPTURE_BASE - mover_deduction[piece] + capture_value[victim] + dp;
 }
 
-// True when code is a piece of the colour opposite to `us`.
-static inline bool is_enemy(int code, int us) { return (code & 7) != 0 && (code & 1) != us; }
-
 // In check, the generators list only the moves of pieces other than the king that may
 // end the check: onto `targets`, or en passant when `ep_helps`. Each listed move gets
 // its place in the full list, counting the moves left out.
