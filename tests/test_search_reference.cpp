@@ -20,11 +20,15 @@ namespace {
 int64_t ref_value(const Move& m) { return m.score + (is_quiet(m) ? int64_t{history_value(m)} : 0); }
 
 // Gives the listed moves scores and counters with many equal values, so that the
-// order of equal values, which the swaps of earlier picks change, is tested too.
+// order of equal values, which the swaps of earlier picks change, is tested too. Quiet
+// moves score like killers, or low, or in between, and counters reach the limit, so
+// that some quiet moves compete with captures and low ones pass higher ones.
 void make_ties() {
+    const int quiet_scores[7] = {KILLER2_SCORE, 0, 100, 200, 300, 999000, 2200000};
+    const uint32_t counters[3] = {0, 1999000, 3998000};
     for (Move* m = listend[ply - 1]; m < listend[ply]; m++) {
-        if (is_quiet(*m)) m->score = (m->to % 4) * 100;
-        history[m->piece & 1][cell_to_sq64(m->from)][cell_to_sq64(m->to)] = (m->from % 3) * 100;
+        if (is_quiet(*m)) m->score = quiet_scores[m->to % 7];
+        history[m->piece & 1][cell_to_sq64(m->from)][cell_to_sq64(m->to)] = counters[m->from % 3];
     }
 }
 
