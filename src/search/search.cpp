@@ -108,9 +108,6 @@ static bool drawn_after_move() {
     return insufficient_material() != 0;
 }
 
-// The keys of the children of the legal evasions, in list order.
-static uint64_t evasion_keys[MAX_PLY_MOVES];
-
 // The half-move clock after the move, for a position in check (no castling).
 static inline int clock_after(const Move& m) {
     const bool reversible = m.type == MT_KING_QUIET || (m.type == MT_QUIET && (m.piece & 14) != BPAWN);
@@ -123,28 +120,29 @@ static inline int clock_after(const Move& m) {
 // is made: legality, the children's keys and their repetitions are found unmade.
 static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     Move* const start = listend[ply - 1];
-    Move* const end = gen_evasions(start);
+    Move* end = gen_evasion_candidates(start);
+    // Each legal child's entry is probed below: start loading the candidates' entries
+    // before their legality is tested, which covers part of the wait.
+    if (prefer)
+        for (const Move* m = start; m < end; m++) hash_prefetch(key_after(*m));
+    end = keep_legal_evasions(start, end);
     listend[ply] = end;
     const int legal = static_cast<int>(end - start);
     for (Move* m = start; m < end; m++) m->score -= material_units[m->piece];
     if (!prefer) return legal;
-    // Each child's entry is probed below: start loading them all first.
-    for (int i = 0; i < legal; i++) {
-        evasion_keys[i] = key_after(start[i]);
-        hash_prefetch(evasion_keys[i]);
-    }
     int threshold = beta;
     for (int i = 0; i < legal; i++) {
         const uint32_t mw = move_word(start[i]);
+        const uint64_t key = key_after(start[i]);
         if (threshold < 0 && ply + 1 > EVASION_DRAW_MIN_PLY) {
             const int clock = clock_after(start[i]);
             if (clock > REPETITION_TWICE_MIN_FIFTY &&
-                (clock > FIFTY_MOVE_LIMIT || repetitions_after(evasion_keys[i], clock, 2) >= 2)) {
+                (clock > FIFTY_MOVE_LIMIT || repetitions_after(key, clock, 2) >= 2)) {
                 threshold = 0;
                 evasion = mw;
             }
         }
-        const HashEntry* c = hash_probe_key(evasion_keys[i]);
+        const HashEntry* c = hash_probe_key(key);
         if (c && entry_depth(c) >= depth - 1 &&
             (entry_bound(c) == BOUND_UPPER || entry_bound(c) == BOUND_EXACT)) {
             const int s = -score_from_tt(c->score, ply + 1);
