@@ -117,7 +117,8 @@ static inline int clock_after(const Move& m) {
 // In check: keeps only the legal moves in the ply's list, lowers each by the
 // material of its piece and, when `prefer` is set, picks the evasion whose child
 // the table rates best (or that draws). Returns the number of legal moves. No move
-// is made: legality, the children's keys and their repetitions are found unmade.
+// is made (en passant aside): legality, the children's keys and their repetitions are
+// found unmade.
 static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     Move* const start = listend[ply - 1];
     Move* end = gen_evasion_candidates(start);
