@@ -156,18 +156,6 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     return legal;
 }
 
-// The key of the child after a move that changes only its two cells (a capture, a
-// promotion, a plain move), as key_after gives it, from `shared`: the node's key with
-// its rights' key and its en-passant key taken out, as every such move clears the
-// en-passant square. Without key_after's branches, which the mixed moves of a list
-// mispredict.
-static inline uint64_t two_cell_key(const Move& m, uint64_t shared) {
-    const int from = m.from, to = m.to;
-    const int rights = castle & castle_mask[from] & castle_mask[to];
-    return ~(shared ^ zobrist[board[from]][from] ^ zobrist[m.piece][to] ^ zobrist[board[to]][to] ^
-             zobrist[9][64 + rights]);
-}
-
 // The places in the ply's list of its moves that are not quiet.
 static int loud_places[MAX_PLY_MOVES];
 
@@ -176,12 +164,9 @@ static int loud_places[MAX_PLY_MOVES];
 static void prefetch_children(bool all) {
     const Move* const list = listend[ply - 1];
     const int count = static_cast<int>(listend[ply] - list);
-    const uint64_t shared = hashkey ^ zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][0] ^ zobrist[9][64 + castle];
-    // En passant, castling and the double step (types 3 to 6) touch more than two cells.
+    const uint64_t base = two_cell_base();
     auto child_key = [&](const Move& m) {
-        const uint64_t key = static_cast<unsigned>(m.type - MT_EN_PASSANT) <= MT_DOUBLE_STEP - MT_EN_PASSANT
-                                 ? key_after(m)
-                                 : two_cell_key(m, shared);
+        const uint64_t key = list_child_key(m, base);
         assert(key == key_after(m));
         return key;
     };
