@@ -81,6 +81,21 @@ static inline Move* pawn_captures(Move* p, int f) {
     return p;
 }
 
+// The pawns of colour C that have something to do here: a capture (or a capture to
+// queen), a push to queen, or, when there is an en-passant square, any pawn.
+template <int C>
+static inline uint64_t busy_pawns(uint64_t enemies) {
+    constexpr uint64_t file_a = 0x0101010101010101ull, file_h = file_a << 7;
+    const uint64_t pawns = piece_bb[BPAWN + C];
+    if (ep) return pawns;
+    // Bit 0 is a8: a white pawn takes towards a lower number, 9 to the left and 7 to
+    // the right, a black one towards a higher number.
+    const uint64_t takers = C == WHITE ? ((enemies & ~file_h) << 9) | ((enemies & ~file_a) << 7)
+                                       : ((enemies & ~file_a) >> 9) | ((enemies & ~file_h) >> 7);
+    constexpr uint64_t seventh = C == WHITE ? 0xFFull << 8 : 0xFFull << 48;
+    return pawns & (takers | seventh);
+}
+
 // A knight's captures; the jump mask tells at once when it has none.
 template <int C>
 static inline Move* knight_captures(Move* p, int f, uint64_t enemies) {
@@ -145,6 +160,7 @@ template <int C>
 static Move* genc_side(Move* p) {
     const uint64_t enemies = colour_pieces(C ^ 1);
     const uint64_t occupied = enemies | colour_pieces(C);
+    const uint64_t pawns = busy_pawns<C>(enemies);
     for (int slot = 0; slot < 16 && !king_capture; slot++) {
         const int f = piecelist[C][slot];
         if (f == 0) continue;
@@ -154,7 +170,9 @@ static Move* genc_side(Move* p) {
             continue;
         }
         switch (code - C) {
-        case BPAWN: p = pawn_captures<C>(p, f); break;
+        case BPAWN:
+            if (pawns & cell_bit(f)) p = pawn_captures<C>(p, f);
+            break;
         case BKNIGHT: p = knight_captures<C>(p, f, enemies); break;
         case BKING: p = king_captures<C>(p, f); break;
         case BBISHOP: p = slider_captures<C>(p, f, code, 0, 4, enemies, occupied); break;
