@@ -43,6 +43,7 @@ uint32_t eval_count;
 // The score of the current position for the side to move, from the cache when it is there.
 int evaluate() {
     // Step 1. The cache.
+    pawn_entry_prefetch();
     EvalHashEntry& entry = ehash[static_cast<uint32_t>(hashkey) & (ehash_entries - 1)];
     const uint32_t check = static_cast<uint32_t>(hashkey >> 32);
     if (entry.check == check) return entry.score;

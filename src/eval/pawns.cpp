@@ -1,6 +1,8 @@
 // Pawn structure: the per-file summary, passed pawns, weaknesses and the pawns' other shares.
 #include "eval/pawns.h"
 
+#include <cstring>
+
 #include "eval/eval_tables.h"
 #include "eval/geometry.h"
 
@@ -16,40 +18,44 @@ constexpr int THIN_SHELTER = 31;        // below this the shelter costs extra
 constexpr int THIN_SHELTER_PENALTY = 16;
 
 // Entries of the pawn-structure cache; a power of two.
-constexpr uint32_t PAWN_CACHE_ENTRIES = 16384;
+constexpr uint32_t PAWN_CACHE_ENTRIES = 32768;
 PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
 
-// The 64-square bits of the a-file.
-constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
+// Files are stored with an offset of one, so that files -1 and 8 exist and read as empty.
+constexpr int FILE_SLOTS = 10;
 
-// Fills the per-file summary of colour C's pawns into e.
+// The per-file summary while an entry is built.
+struct FileRanks {
+    int8_t front[2][FILE_SLOTS];    // most advanced own pawn of the file; 1 if none
+    int8_t rear[2][FILE_SLOTS];     // least advanced own pawn of the file; 8 if none
+};
+
+// The highest rank, in the other side's terms, of a pawn of colour `enemy` on a file slot; 1 if none.
+int enemy_top(const FileRanks& fr, int enemy, int slot) { return 9 - fr.rear[enemy][slot]; }
+
+// Fills the per-file summary of colour C's pawns into fr.
 template <int C>
-void pawn_files(PawnEntry& e) {
-    int8_t* front = e.front[C];
-    int8_t* rear = e.rear[C];
-    for (int f = 0; f < FILE_SLOTS; f++) {
-        front[f] = 1;
-        rear[f] = 8;
-    }
-    bool home_pawn = false;
+void pawn_files(FileRanks& fr) {
+    int8_t* front = fr.front[C];
+    int8_t* rear = fr.rear[C];
+    std::memset(front, 1, sizeof fr.front[C]);
+    std::memset(rear, 8, sizeof fr.rear[C]);
     for (uint64_t b = piece_bb[BPAWN | C]; b; b &= b - 1) {
         int cell = sq64_to_cell(__builtin_ctzll(b));
         int f = file_of(cell) + 1;
         int r = rel_rank<C>(cell);
         if (r > front[f]) front[f] = static_cast<int8_t>(r);
         if (r < rear[f]) rear[f] = static_cast<int8_t>(r);
-        if (r == 2) home_pawn = true;
     }
-    e.home_pawn[C] = home_pawn;
 }
 
 // The pawn-only rules of colour C's pawns and the shelter and storm of its king, into e.
 template <int C>
-void pawn_structure(PawnEntry& e) {
+void pawn_structure(PawnEntry& e, const FileRanks& fr) {
     constexpr int O = 1 - C;
     constexpr int UP = FORWARD<C>;
-    const int8_t* front_of = e.front[C];
-    const int8_t* rear_of = e.rear[C];
+    const int8_t* front_of = fr.front[C];
+    const int8_t* rear_of = fr.rear[C];
     const int pawn = BPAWN | C;
     uint64_t passers = 0;
     int weak = 0, menace = 0, psq = 0, tropism = 0;
@@ -63,8 +69,8 @@ void pawn_structure(PawnEntry& e) {
         int stop = r == 8 ? x : x + UP;
 
         bool front = r == front_of[f];
-        if (front && enemy_top(e, O, f - 1) <= r && enemy_top(e, O, f + 1) <= r &&
-            enemy_top(e, O, f) < r)
+        if (front && enemy_top(fr, O, f - 1) <= r && enemy_top(fr, O, f + 1) <= r &&
+            enemy_top(fr, O, f) < r)
             passers |= uint64_t{1} << cell_to_sq64(x);
 
         if (!front) weak += DOUBLED_PENALTY;
@@ -79,9 +85,9 @@ void pawn_structure(PawnEntry& e) {
         tropism += tropism_weight[distance[kingsq[C] - stop]] - tropism_weight[distance[kingsq[O] - stop]];
         psq += pst[pawn][x];
     }
-    e.passers[C] = passers;
+    e.passers |= passers;
     e.weak[C] = static_cast<int16_t>(weak);
-    e.menace[C] = static_cast<int16_t>(menace);
+    e.menace[C] = static_cast<int8_t>(menace);
     e.psq[C] = static_cast<int16_t>(psq);
     e.tropism[C] = static_cast<int16_t>(tropism);
     e.centre[C][0] = static_cast<int8_t>(centre[0]);
@@ -94,12 +100,12 @@ void pawn_structure(PawnEntry& e) {
     int storm = 0;
     for (int f = mid; f <= mid + 2; f++) {  // file slots of files mid - 1 to mid + 1
         shelter += shield_value[rear_of[f] - 1];
-        storm += storm_value[e.front[O][f] - 1];
+        storm += storm_value[fr.front[O][f] - 1];
     }
     if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
     if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
-    e.shelter[C] = static_cast<int16_t>(shelter);
-    e.storm[C] = static_cast<int16_t>(storm);
+    e.shelter[C] = static_cast<int8_t>(shelter);
+    e.storm[C] = static_cast<int8_t>(storm);
 }
 
 // Whether an own rook stands behind the own pawn on x, rank r, on its file.
@@ -145,6 +151,11 @@ PawnEntry& pawn_entry_of(uint64_t& key) {
 
 }  // namespace
 
+void pawn_entry_prefetch() {
+    uint64_t key;
+    __builtin_prefetch(&pawn_entry_of(key));
+}
+
 void pawn_entry_forget() {
     uint64_t key;
     PawnEntry& e = pawn_entry_of(key);
@@ -160,10 +171,12 @@ void build_pawn_files(EvalState& st) {
     PawnEntry& e = pawn_entry_of(key);
     st.pawns = &e;
     if (e.key == key) return;
-    pawn_files<BLACK>(e);
-    pawn_files<WHITE>(e);
-    pawn_structure<BLACK>(e);
-    pawn_structure<WHITE>(e);
+    FileRanks fr;
+    pawn_files<BLACK>(fr);
+    pawn_files<WHITE>(fr);
+    e.passers = 0;
+    pawn_structure<BLACK>(e, fr);
+    pawn_structure<WHITE>(e, fr);
     e.key = key;
 }
 
@@ -184,7 +197,7 @@ void pawn_terms(EvalState& st) {
     for (int x = d_pawn; x <= d_pawn + 1; x++)
         if (board[x] == pawn && board[x + UP] != EMPTY) own.passive++;
 
-    uint64_t passers = e.passers[C];
+    uint64_t passers = e.passers & piece_bb[pawn];
     if (passers == 0) return;
     auto add_passer = [&own](int x) {
         int r = rel_rank<C>(x);

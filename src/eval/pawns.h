@@ -1,10 +1,7 @@
-// The per-file pawn summary, the per-colour accumulators, and the pawn rules.
+// The pawn-structure cache entry, the per-colour accumulators, and the pawn rules.
 #pragma once
 
 #include "position/position.h"
-
-// Files are stored with an offset of one, so that files -1 and 8 exist and read as empty.
-constexpr int FILE_SLOTS = 10;
 
 // The accumulators of one colour's terms over its pawns and pieces.
 struct SideEval {
@@ -21,24 +18,20 @@ struct SideEval {
 };
 
 // What the pawns and the two kings alone decide, cached under the pawn key and the
-// king cells; indexed by colour. Ranks are relative to the owner: 1 is its back rank,
-// 8 the rank it promotes on, so that every rule is written once, for the side called "own".
-// Sums over a side's pawns, fifteen at most, fit in 16 bits; an entry fills two cache lines.
+// king cells; indexed by colour. Sums over a side's pawns, fifteen at most, fit in
+// their fields; an entry fills one cache line.
 struct alignas(64) PawnEntry {
     uint64_t key;
-    uint64_t passers[2];            // 64-square bits of the passed pawns
-    int8_t front[2][FILE_SLOTS];    // most advanced own pawn of the file; 1 if none
-    int8_t rear[2][FILE_SLOTS];     // least advanced own pawn of the file; 8 if none
-    bool home_pawn[2];              // an own pawn still stands on its second rank
-    int8_t centre[2][2];            // centre16 of the pawns, by square colour
+    uint64_t passers;               // 64-square bits of both colours' passed pawns
     int16_t weak[2];
-    int16_t menace[2];
     int16_t psq[2];
     int16_t tropism[2];
-    int16_t shelter[2];
-    int16_t storm[2];
+    int8_t menace[2];
+    int8_t shelter[2];
+    int8_t storm[2];
+    int8_t centre[2][2];            // centre16 of the pawns, by square colour
 };
-static_assert(sizeof(PawnEntry) == 128, "PawnEntry fills two cache lines");
+static_assert(sizeof(PawnEntry) == 64, "PawnEntry fills one cache line");
 
 struct EvalState {
     SideEval side[2];           // indexed by colour
@@ -58,12 +51,24 @@ constexpr int FORWARD = C == WHITE ? -16 : 16;
 // Whether a board code is a piece of colour c (empty and off-board are nobody's).
 inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) == c; }
 
-// The highest rank, in the other side's terms, of a pawn of colour `enemy` on a file slot; 1 if none.
-inline int enemy_top(const PawnEntry& e, int enemy, int slot) { return 9 - e.rear[enemy][slot]; }
+// The 64-square bits of the a-file; square 0 is a8.
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
+
+// The 64-square bits of ranks lo to hi as colour C sees them.
+template <int C>
+constexpr uint64_t rank_bits(int lo, int hi) {
+    uint64_t bits = 0;
+    for (int r = lo; r <= hi; r++) bits |= uint64_t{0xFF} << 8 * (C == WHITE ? 8 - r : r - 1);
+    return bits;
+}
 
 // Clears the accumulators and finds the cache entry of the pawn structure, which a
 // miss builds; the terms then read it in place.
 void build_pawn_files(EvalState& st);
+
+// Starts loading the cache entry of the current pawns and kings, so that its wait
+// overlaps the evaluation cache's.
+void pawn_entry_prefetch();
 
 // Drops the cache entry of the current pawns and kings, so that the next evaluation
 // builds it afresh (for measuring the whole evaluation).

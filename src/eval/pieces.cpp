@@ -45,6 +45,33 @@ constexpr PlacementTable placement_table() {
 
 constexpr PlacementTable placement = placement_table();
 
+// The squares a pawn may stand on to chase or block a piece, by the piece's colour and square:
+// ahead of it on its own file, and ahead of it on the two files beside it.
+struct AheadMasks {
+    uint64_t file[2][64];
+    uint64_t sides[2][64];
+};
+
+// Fills the masks for both colours; ranks as the piece's owner sees them.
+constexpr AheadMasks ahead_masks() {
+    AheadMasks t{};
+    for (int c = BLACK; c <= WHITE; c++) {
+        for (int sq = 0; sq < 64; sq++) {
+            int rank = c == WHITE ? 8 - (sq >> 3) : (sq >> 3) + 1;
+            for (int to = 0; to < 64; to++) {
+                int to_rank = c == WHITE ? 8 - (to >> 3) : (to >> 3) + 1;
+                int files_apart = (to & 7) - (sq & 7);
+                if (to_rank <= rank) continue;
+                if (files_apart == 0) t.file[c][sq] |= uint64_t{1} << to;
+                if (files_apart == 1 || files_apart == -1) t.sides[c][sq] |= uint64_t{1} << to;
+            }
+        }
+    }
+    return t;
+}
+
+constexpr AheadMasks ahead = ahead_masks();
+
 // Whether a piece on file `file` stands within one file of the enemy king.
 template <int C>
 bool near_enemy_king(int file) {
@@ -54,13 +81,11 @@ bool near_enemy_king(int file) {
 // The menace of a knight or bishop (code `minor`) on x that is central, or close to the
 // enemy king; more when no enemy pawn can chase it and an own pawn defends it.
 template <int C>
-int minor_menace(const PawnEntry& e, int minor, int x) {
+int minor_menace(int minor, int x) {
     constexpr int UP = FORWARD<C>;
     if (!placement.central[minor][x] && distance[x - kingsq[1 - C]] >= MINOR_KING_RANGE) return 0;
-    int r = rel_rank<C>(x);
     int menace = 2;
-    int f = file_of(x) + 1;
-    if (enemy_top(e, 1 - C, f - 1) <= r && enemy_top(e, 1 - C, f + 1) <= r) {
+    if ((piece_bb[BPAWN | (1 - C)] & ahead.sides[C][cell_to_sq64(x)]) == 0) {
         menace += 2;
         int pawn = BPAWN | C;
         if (board[x - UP - 1] == pawn || board[x - UP + 1] == pawn) menace += 1;
@@ -68,25 +93,32 @@ int minor_menace(const PawnEntry& e, int minor, int x) {
     return menace;
 }
 
+// Whether colour O still has a pawn on its second rank.
+template <int O>
+bool home_pawn() {
+    return (piece_bb[BPAWN | O] & rank_bits<O>(2, 2)) != 0;
+}
+
 // The rook rules for an own rook on x.
 template <int C>
-void rook_rules(SideEval& own, const PawnEntry& e, int x, int r) {
+void rook_rules(SideEval& own, int x, int r) {
     constexpr int O = 1 - C;
     constexpr int OWN_CASTLING = C == WHITE ? CASTLE_WK | CASTLE_WQ : CASTLE_BK | CASTLE_BQ;
     int file = file_of(x);
-    int f = file + 1;
+    int sq = cell_to_sq64(x);
+    uint64_t own_pawns = piece_bb[BPAWN | C] & FILE_A_BITS << file;
     bool near = near_enemy_king<C>(file);
-    bool enemy_pawn_ahead = enemy_top(e, O, f) > r;
-    if (e.rear[C][f] >= 7) {
+    bool enemy_pawn_ahead = (piece_bb[BPAWN | O] & ahead.file[C][sq]) != 0;
+    if ((own_pawns & rank_bits<C>(1, 6)) == 0) {
         if (enemy_pawn_ahead) {
             if (near) own.menace += 1;
         } else {
             own.open_files += OPEN_FILE_BONUS;
             if (near) own.menace += 3;
         }
-    } else if (e.rear[C][f] >= 5) {
+    } else if ((own_pawns & rank_bits<C>(1, 4)) == 0) {
         own.passive++;
-    } else if (e.front[C][f] > r) {
+    } else if (own_pawns & ahead.file[C][sq]) {
         own.passive++;
         if ((castle & OWN_CASTLING) == 0 && r <= 2) {
             int king_file = file_of(kingsq[C]);
@@ -96,21 +128,22 @@ void rook_rules(SideEval& own, const PawnEntry& e, int x, int r) {
     } else if (near) {
         own.menace += enemy_pawn_ahead ? 1 : 3;
     }
-    if (r >= 7 && (e.home_pawn[O] || rel_rank<C>(kingsq[O]) >= 7)) own.menace += ROOK_SEVENTH;
+    if (r >= 7 && (home_pawn<O>() || rel_rank<C>(kingsq[O]) >= 7)) own.menace += ROOK_SEVENTH;
 }
 
 // The queen rules for an own queen on x.
 template <int C>
-void queen_rules(SideEval& own, const PawnEntry& e, int x, int r) {
+void queen_rules(SideEval& own, int x, int r) {
     constexpr int O = 1 - C;
     int file = file_of(x);
-    int f = file + 1;
+    int sq = cell_to_sq64(x);
+    uint64_t own_pawns = piece_bb[BPAWN | C] & FILE_A_BITS << file;
     bool near = near_enemy_king<C>(file);
-    bool enemy_pawn_ahead = enemy_top(e, O, f) > r;
-    bool ahead_of_own_pawns = e.rear[C][f] >= 7 || r >= e.front[C][f];
+    bool enemy_pawn_ahead = (piece_bb[BPAWN | O] & ahead.file[C][sq]) != 0;
+    bool ahead_of_own_pawns = (own_pawns & rank_bits<C>(1, 6)) == 0 || (own_pawns & ahead.file[C][sq]) == 0;
     if (ahead_of_own_pawns && !enemy_pawn_ahead && near) own.menace += 1;
     if (r == 1) own.passive++;
-    if (r >= 7 && (e.home_pawn[O] || rel_rank<C>(kingsq[O]) >= 6)) own.menace += QUEEN_SEVENTH;
+    if (r >= 7 && (home_pawn<O>() || rel_rank<C>(kingsq[O]) >= 6)) own.menace += QUEEN_SEVENTH;
     if (distance[x - kingsq[O]] < 3) own.menace += QUEEN_CONTACT;
 }
 
@@ -130,22 +163,22 @@ void piece_terms(EvalState& st) {
     // Summed apart from the other accumulators, so that they can stay in registers.
     SideEval sums{};
     for_each_cell(piece_bb[BKNIGHT | C], [&](int x) {
-        sums.menace += minor_menace<C>(e, BKNIGHT | C, x);
+        sums.menace += minor_menace<C>(BKNIGHT | C, x);
         sums.passive += placement.passive[BKNIGHT | C][x];
         sums.psq += pst[BKNIGHT | C][x];
     });
     for_each_cell(piece_bb[BBISHOP | C], [&](int x) {
-        sums.menace += minor_menace<C>(e, BBISHOP | C, x);
+        sums.menace += minor_menace<C>(BBISHOP | C, x);
         sums.passive += placement.passive[BBISHOP | C][x];
         sums.bad_bishop += e.centre[C][square_colour[x]];
         sums.psq += pst[BBISHOP | C][x];
     });
     for_each_cell(piece_bb[BROOK | C], [&](int x) {
-        rook_rules<C>(sums, e, x, rel_rank<C>(x));
+        rook_rules<C>(sums, x, rel_rank<C>(x));
         sums.psq += pst[BROOK | C][x];
     });
     for_each_cell(piece_bb[BQUEEN | C], [&](int x) {
-        queen_rules<C>(sums, e, x, rel_rank<C>(x));
+        queen_rules<C>(sums, x, rel_rank<C>(x));
         sums.psq += pst[BQUEEN | C][x];
     });
     SideEval& own = st.side[C];

@@ -59,6 +59,14 @@ int incheck(int k);
 // cells between. 0 in double check, where only the king can move.
 uint64_t evasion_targets(int k);
 
+// Whether a board value (0 to 15) is a piece of the colour opposite to `us`, by one bit
+// of a mask of codes instead of the two tests that mispredict on the cells moves reach.
+inline bool is_enemy(int code, int us) {
+    constexpr unsigned black_codes = 1u << BPAWN | 1u << BKNIGHT | 1u << BKING | 1u << BBISHOP | 1u << BROOK |
+                                     1u << BQUEEN;  // a white code is one above each
+    return ((black_codes << (us ^ 1)) >> code) & 1;
+}
+
 // Whether code is a piece of that colour that moves along the line of step.
 inline bool slides_along(int code, int colour, int step) {
     if ((code & 1) != colour) return false;

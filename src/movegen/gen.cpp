@@ -38,9 +38,6 @@ static inline int capture_score(int piece, int victim, int from, int to) {
     return CAPTURE_BASE - mover_deduction[piece] + capture_value[victim] + dp;
 }
 
-// True when code is a piece of the colour opposite to `us`.
-static inline bool is_enemy(int code, int us) { return (code & 7) != 0 && (code & 1) != us; }
-
 // In check, the generators list only the moves of pieces other than the king that may
 // end the check: onto `targets`, or en passant when `ep_helps`. Each listed move gets
 // its place in the full list, counting the moves left out.
@@ -256,7 +253,7 @@ static Move* gen_evasion_side(Move* p, EvasionFilter& ev) {
 static Move kept_moves[MAX_PLY_MOVES];
 static int kept_places[MAX_PLY_MOVES];
 
-Move* gen_evasions(Move* p) {
+Move* gen_evasion_candidates(Move* p) {
     const int me = stm;
     EvasionFilter ev;
     ev.targets = evasion_targets(me);
@@ -265,7 +262,10 @@ Move* gen_evasions(Move* p) {
     ev.ep_helps = ep && may_attack[ep - kingsq[me]];
     ev.place = 0;
     ev.first = p;
-    Move* const end = me == WHITE ? gen_evasion_side<WHITE>(p, ev) : gen_evasion_side<BLACK>(p, ev);
+    return me == WHITE ? gen_evasion_side<WHITE>(p, ev) : gen_evasion_side<BLACK>(p, ev);
+}
+
+Move* keep_legal_evasions(Move* p, const Move* end) {
     int kept = 0;
     for (const Move* m = p; m < end; m++) {
         if (evasion_exposes_king(*m)) continue;
@@ -280,6 +280,8 @@ Move* gen_evasions(Move* p) {
         p[i] = in_place < from_back && kept_places[in_place] == i ? kept_moves[in_place++] : kept_moves[--from_back];
     return p + kept;
 }
+
+Move* gen_evasions(Move* p) { return keep_legal_evasions(p, gen_evasion_candidates(p)); }
 
 // Fills the list of the current ply with every pseudo-legal move of the side to move.
 void gen() { listend[ply] = gen_all(listend[ply - 1]); }

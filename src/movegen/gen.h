@@ -26,5 +26,9 @@ Move* gen_all(Move* p);
 // replaced by the list's last one; returns the end. Only the moves that may end the
 // check are generated; the others are counted, for their places.
 Move* gen_evasions(Move* p);
+// Its two halves: the candidates (every king move, the other moves that may end the
+// check) from p on, returning their end; then the legal ones among them, in place.
+Move* gen_evasion_candidates(Move* p);
+Move* keep_legal_evasions(Move* p, const Move* end);
 // 1 if the move is among the pseudo-legal moves of the piece on its from cell.
 int valid_move(const Move& m);

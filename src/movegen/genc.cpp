@@ -56,10 +56,6 @@ static inline Move* append_capture(Move* p, int from, int to, int piece) {
     return add_move(p, MT_CAPTURE, from, to, piece, score);
 }
 
-// A piece of the colour opposite to C.
-template <int C>
-static inline bool is_enemy(int code) { return (code & 7) != 0 && (code & 1) != C; }
-
 // A pawn's captures (queen promotion on the last rank), en passant and push to queen.
 template <int C>
 static inline Move* pawn_captures(Move* p, int f) {
@@ -70,7 +66,7 @@ static inline Move* pawn_captures(Move* p, int f) {
     for (int side : {first_side, second_side}) {
         const int t = f + side;
         const int victim = board[t];
-        if (!is_enemy<C>(victim)) continue;
+        if (!is_enemy(victim, C)) continue;
         note_victim(victim);
         if (promotes)
             p = add_move(p, MT_PROMOTION, f, t, queen, PROMOTION_SCORE + capture_value[victim]);
@@ -90,7 +86,7 @@ template <int C>
 static inline Move* knight_captures(Move* p, int f, uint64_t enemies) {
     if (!(attack_masks.knight[cell_to_sq64(f)] & enemies)) return p;
     for (int o : knight_offsets)
-        if (is_enemy<C>(board[f + o])) p = append_capture<C>(p, f, f + o, BKNIGHT + C);
+        if (is_enemy(board[f + o], C)) p = append_capture<C>(p, f, f + o, BKNIGHT + C);
     return p;
 }
 
@@ -101,9 +97,12 @@ static inline Move* slider_captures(Move* p, int f, int piece, int first, int la
                                     uint64_t occupied) {
     const int sq = cell_to_sq64(f);
     for (int d = first; d < last; d++) {
-        if (!(attack_masks.ray[d][sq] & enemies)) continue;
-        const int n = nearest_on_ray(d, sq, occupied);
-        if ((enemies >> n) & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece);
+        // The nearest piece, or for an empty ray a square off it (the corner where the
+        // scan stops), found without a branch on whether the ray holds one.
+        const uint64_t ray = attack_masks.ray[d][sq];
+        const uint64_t on_ray = ray & occupied;
+        const int n = ray_ascends(d) ? __builtin_ctzll(on_ray | uint64_t{1} << 63) : 63 - __builtin_clzll(on_ray | 1);
+        if ((ray & enemies) >> n & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece);
     }
     return p;
 }
@@ -115,7 +114,7 @@ static Move* king_captures(Move* p, int k) {
     for (int o : king_offsets) {
         const int t = k + o;
         const int victim = board[t];
-        if (!is_enemy<C>(victim)) continue;
+        if (!is_enemy(victim, C)) continue;
         note_victim(victim);
         p = add_move(p, MT_KING_CAPTURE, k, t, king,
                      CAPTURE_BASE - attacker_deduction[king] + capture_value[victim] + pst[king][t] - pst[king][k]);

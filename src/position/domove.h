@@ -41,3 +41,26 @@ inline uint64_t key_after(const Move& m) {
         key ^= zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][new_ep] ^ zobrist[9][64 + castle] ^ zobrist[9][64 + rights];
     return ~key;
 }
+
+// The part of the key that the children of moves changing only their two cells share:
+// the key without its rights' and en-passant keys, as every such move clears the square.
+inline uint64_t two_cell_base() {
+    return hashkey ^ zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][0] ^ zobrist[9][64 + castle];
+}
+
+// key_after of a move that changes only its two cells (a capture, a promotion, a plain
+// move), from two_cell_base(); without key_after's branches, which the mixed moves of
+// a list mispredict.
+inline uint64_t two_cell_key(const Move& m, uint64_t base) {
+    const int from = m.from, to = m.to;
+    const int rights = castle & castle_mask[from] & castle_mask[to];
+    return ~(base ^ zobrist[board[from]][from] ^ zobrist[m.piece][to] ^ zobrist[board[to]][to] ^
+             zobrist[9][64 + rights]);
+}
+
+// key_after of any move of a list, with two_cell_base() computed once for the list.
+inline uint64_t list_child_key(const Move& m, uint64_t base) {
+    // En passant, castling and the double step touch more than two cells.
+    const bool more_cells = static_cast<unsigned>(m.type - MT_EN_PASSANT) <= MT_DOUBLE_STEP - MT_EN_PASSANT;
+    return more_cells ? key_after(m) : two_cell_key(m, base);
+}

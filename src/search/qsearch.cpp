@@ -66,7 +66,8 @@ static int qsearch_node(int alpha, int beta) {
     // Each child evaluates first: start loading all their cache entries together.
     auto generate = [first] {
         genc();
-        for (Move* m = first; m < listend[ply]; m++) ehash_prefetch(key_after(*m));
+        const uint64_t base = two_cell_base();
+        for (Move* m = first; m < listend[ply]; m++) ehash_prefetch(list_child_key(*m, base));
     };
     if (GENERATE_FIRST) generate();
     // Step 3. Stand pat.

@@ -112,9 +112,6 @@ static bool drawn_after_move() {
     return insufficient_material() != 0;
 }
 
-// The keys of the children of the legal evasions, in list order.
-static uint64_t evasion_keys[MAX_PLY_MOVES];
-
 // The half-move clock after the move, for a position in check (no castling).
 static inline int clock_after(const Move& m) {
     const bool reversible = m.type == MT_KING_QUIET || (m.type == MT_QUIET && (m.piece & 14) != BPAWN);
@@ -124,31 +121,33 @@ static inline int clock_after(const Move& m) {
 // In check: keeps only the legal moves in the ply's list, lowers each by the
 // material of its piece and, when `prefer` is set, picks the evasion whose child
 // the table rates best (or that draws). Returns the number of legal moves. No move
-// is made: legality, the children's keys and their repetitions are found unmade.
+// is made (en passant aside): legality, the children's keys and their repetitions are
+// found unmade.
 static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     Move* const start = listend[ply - 1];
-    Move* const end = gen_evasions(start);
+    Move* end = gen_evasion_candidates(start);
+    // Each legal child's entry is probed below: start loading the candidates' entries
+    // before their legality is tested, which covers part of the wait.
+    if (prefer)
+        for (const Move* m = start; m < end; m++) hash_prefetch(key_after(*m));
+    end = keep_legal_evasions(start, end);
     listend[ply] = end;
     const int legal = static_cast<int>(end - start);
     for (Move* m = start; m < end; m++) m->score -= material_units[m->piece];
     if (!prefer) return legal;
-    // Each child's entry is probed below: start loading them all first.
-    for (int i = 0; i < legal; i++) {
-        evasion_keys[i] = key_after(start[i]);
-        hash_prefetch(evasion_keys[i]);
-    }
     int threshold = beta;
     for (int i = 0; i < legal; i++) {
         const uint32_t mw = move_word(start[i]);
+        const uint64_t key = key_after(start[i]);
         if (threshold < 0 && ply + 1 > EVASION_DRAW_MIN_PLY) {
             const int clock = clock_after(start[i]);
             if (clock > REPETITION_TWICE_MIN_FIFTY &&
-                (clock > FIFTY_MOVE_LIMIT || repetitions_after(evasion_keys[i], clock, 2) >= 2)) {
+                (clock > FIFTY_MOVE_LIMIT || repetitions_after(key, clock, 2) >= 2)) {
                 threshold = 0;
                 evasion = mw;
             }
         }
-        const HashEntry* c = hash_probe_key(evasion_keys[i]);
+        const HashEntry* c = hash_probe_key(key);
         if (c && entry_depth(c) >= depth - 1 &&
             (entry_bound(c) == BOUND_UPPER || entry_bound(c) == BOUND_EXACT)) {
             const int s = -score_from_tt(c->score, ply + 1);
@@ -161,18 +160,6 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     return legal;
 }
 
-// The key of the child after a move that changes only its two cells (a capture, a
-// promotion, a plain move), as key_after gives it, from `shared`: the node's key with
-// its rights' key and its en-passant key taken out, as every such move clears the
-// en-passant square. Without key_after's branches, which the mixed moves of a list
-// mispredict.
-static inline uint64_t two_cell_key(const Move& m, uint64_t shared) {
-    const int from = m.from, to = m.to;
-    const int rights = castle & castle_mask[from] & castle_mask[to];
-    return ~(shared ^ zobrist[board[from]][from] ^ zobrist[m.piece][to] ^ zobrist[board[to]][to] ^
-             zobrist[9][64 + rights]);
-}
-
 // The places in the ply's list of its moves that are not quiet.
 static int loud_places[MAX_PLY_MOVES];
 
@@ -181,12 +168,9 @@ static int loud_places[MAX_PLY_MOVES];
 static void prefetch_children(bool all) {
     const Move* const list = listend[ply - 1];
     const int count = static_cast<int>(listend[ply] - list);
-    const uint64_t shared = hashkey ^ zobrist[OFFBOARD][ep] ^ zobrist[OFFBOARD][0] ^ zobrist[9][64 + castle];
-    // En passant, castling and the double step (types 3 to 6) touch more than two cells.
+    const uint64_t base = two_cell_base();
     auto child_key = [&](const Move& m) {
-        const uint64_t key = static_cast<unsigned>(m.type - MT_EN_PASSANT) <= MT_DOUBLE_STEP - MT_EN_PASSANT
-                                 ? key_after(m)
-                                 : two_cell_key(m, shared);
+        const uint64_t key = list_child_key(m, base);
         assert(key == key_after(m));
         return key;
     };
