@@ -143,6 +143,11 @@ TEST_F(MovegenTest, StaticExchange) {
         {"4k3/8/4p3/3p4/8/8/3R4/3RK3 w - -", "d2", "d5", -300},        // second rook behind
         {"4k3/8/4p3/3n4/8/8/8/3QK3 w - -", "d1", "d5", -650},          // queen takes defended knight
         {"4k3/8/8/3p4/4P3/8/6B1/4K3 w - -", "e4", "d5", 100},
+        {"b3k3/8/2P5/3n4/8/8/8/3RK3 w - -", "d1", "d5", 325},         // the bishop's line is blocked
+        {"4k3/8/8/3p4/8/8/3R3K/3r4 w - -", "d2", "d5", -400},         // a rook behind the capturer
+        {"3R4/3r3k/8/3p4/8/8/8/4K2Q w - -", "h1", "d5", -375},        // the recapture uncovers a rook
+        {"3qk3/3r4/8/R2n4/8/5B2/8/4K3 w - -", "a5", "d5", 0},         // on to the uncovered queen
+        {"4k3/8/8/3P4/8/8/8/3QK2b b - -", "h1", "d5", -225},          // Black captures
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(setup_position(c.fen)) << c.fen;

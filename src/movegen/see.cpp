@@ -40,6 +40,19 @@ static void insert_by_value(AttackerList& l, int cell) {
     l.count++;
 }
 
+// The slider that attacker a uncovers when it leaves for `to`: the nearest piece
+// behind it on the line, when it moves along that line; 0 for none.
+static inline int uncovered(int a, int to, uint64_t occupied) {
+    const int s = ray_step[a - to];
+    if (s == 0) return 0;
+    const int d = direction_of[17 - s];  // from a away from the square
+    const int as = cell_to_sq64(a);
+    if (!(attack_masks.ray[d][as] & occupied)) return 0;
+    const int p = sq64_to_cell(nearest_on_ray(d, as, occupied));
+    const int kind = board[p] & 14;
+    return kind == BQUEEN || kind == (d < 4 ? BBISHOP : BROOK) ? p : 0;
+}
+
 // Along the four directions from `first` that hold one of `movers`, the nearest piece
 // of `others`: a slider of `kind` joins its colour's list, a queen waits in `queens`.
 static inline void collect_rays(AttackerList* lists, int sq, int first, int kind, uint64_t movers, uint64_t others,
@@ -53,31 +66,54 @@ static inline void collect_rays(AttackerList* lists, int sq, int first, int kind
     }
 }
 
-// Expected material balance for the side to move of the capture from `from` to `to`.
-int see(int to, int from) {
+// The first attacker of colour C on `to` (64-square sq) among `others` in the order
+// of the lists: pawns, knights, bishops, rooks, queens, the king; 0 for none.
+template <int C>
+static inline int first_attacker(int to, int from, int sq, uint64_t others) {
+    constexpr int first_pawn = C == WHITE ? 15 : -15, second_pawn = C == WHITE ? 17 : -17;
+    if (board[to + first_pawn] == BPAWN + C && to + first_pawn != from) return to + first_pawn;
+    if (board[to + second_pawn] == BPAWN + C && to + second_pawn != from) return to + second_pawn;
+    if (const uint64_t b = attack_masks.knight[sq] & piece_bb[BKNIGHT + C] & others)
+        return sq64_to_cell(__builtin_ctzll(b));
+    // The nearest piece on a ray that holds a slider of C of the kind looked for.
+    const auto on_rays = [&](int first, int last, int piece) {
+        const uint64_t sliders = piece_bb[piece] & others;
+        for (int i = first; i < last; i++) {
+            if (!(attack_masks.ray[i][sq] & sliders)) continue;
+            const int c = sq64_to_cell(nearest_on_ray(i, sq, others));
+            if (board[c] == piece) return c;
+        }
+        return 0;
+    };
+    if (attack_masks.diagonal_lines[sq] & piece_bb[BBISHOP + C] & others)
+        if (const int c = on_rays(0, 4, BBISHOP + C)) return c;
+    if (attack_masks.straight_lines[sq] & piece_bb[BROOK + C] & others)
+        if (const int c = on_rays(4, 8, BROOK + C)) return c;
+    if ((attack_masks.diagonal_lines[sq] | attack_masks.straight_lines[sq]) & piece_bb[BQUEEN + C] & others)
+        if (const int c = on_rays(0, 8, BQUEEN + C)) return c;
+    return attack_masks.king[sq] & piece_bb[BKING + C] & others ? kingsq[C] : 0;
+}
+
+// The exchange on `to` started by the capture from `from`, with both attacker lists;
+// out of line, as few exchanges need it.
+[[gnu::noinline]] static int exchange(int to, int from, uint64_t occupied, uint64_t others) {
     AttackerList lists[2];
     lists[0].count = lists[1].count = 0;
     lists[0].next = lists[1].next = 0;
 
     int g = piece_value[board[to]];
     int v = piece_value[board[from]];
-    const int capturer = board[from];
     const int sq = cell_to_sq64(to);
-    // The capturer is lifted off while the attackers are collected, so that pieces
-    // behind it count directly and it does not count itself.
-    board[from] = EMPTY;
-    const uint64_t occupied = colour_pieces(WHITE) | colour_pieces(BLACK);
-    const uint64_t others = occupied & ~cell_bit(from);
 
-    if (board[to + 15] == WPAWN) append(lists[WHITE], to + 15);
-    if (board[to + 17] == WPAWN) append(lists[WHITE], to + 17);
-    if (board[to - 15] == BPAWN) append(lists[BLACK], to - 15);
-    if (board[to - 17] == BPAWN) append(lists[BLACK], to - 17);
-    if (attack_masks.knight[sq] & (piece_bb[BKNIGHT] | piece_bb[WKNIGHT]) & others)
-        for (int o : knight_offsets) {
-            int c = board[to + o];
-            if ((c & 14) == BKNIGHT) append(lists[c & 1], to + o);
-        }
+    if (board[to + 15] == WPAWN && to + 15 != from) append(lists[WHITE], to + 15);
+    if (board[to + 17] == WPAWN && to + 17 != from) append(lists[WHITE], to + 17);
+    if (board[to - 15] == BPAWN && to - 15 != from) append(lists[BLACK], to - 15);
+    if (board[to - 17] == BPAWN && to - 17 != from) append(lists[BLACK], to - 17);
+    // Two knights of a colour come in the bits' order: neither uncovers anything, so
+    // their order does not show.
+    const uint64_t knights = attack_masks.knight[sq] & others;
+    for (uint64_t b = knights & piece_bb[BKNIGHT]; b; b &= b - 1) append(lists[BLACK], sq64_to_cell(__builtin_ctzll(b)));
+    for (uint64_t b = knights & piece_bb[WKNIGHT]; b; b &= b - 1) append(lists[WHITE], sq64_to_cell(__builtin_ctzll(b)));
     // The nearest piece on each ray that holds a slider of its kind. Bishops are
     // appended first, then rooks, then the queens found, each in direction order.
     const uint64_t diagonal = (diagonal_movers(WHITE) | diagonal_movers(BLACK)) & others;
@@ -88,11 +124,10 @@ int see(int to, int from) {
     if (attack_masks.straight_lines[sq] & straight)
         collect_rays(lists, sq, 4, BROOK, straight, others, queens, queen_count);
     for (int i = 0; i < queen_count; i++) append(lists[board[queens[i]] & 1], queens[i]);
-    // The king of each colour, when next to the square (and not the capturer, lifted off).
+    // The king of each colour, when next to the square and not the capturer.
     const uint64_t kings = attack_masks.king[sq] & others;
     if (kings & piece_bb[BKING]) append(lists[BLACK], kingsq[BLACK]);
     if (kings & piece_bb[WKING]) append(lists[WHITE], kingsq[WHITE]);
-    board[from] = capturer;
 
     int side = stm ^ 1;
     int sigma = -1;
@@ -105,21 +140,40 @@ int see(int to, int from) {
         AttackerList& l = lists[side];
         int a = l.cells[l.next];
         v = piece_value[board[a]];
-        int s = ray_step[a - to];
         l.next++;
-        // Uncover the piece behind a on its line, if a slider of the line's kind.
-        if (s != 0) {
-            const int d = direction_of[17 - s];  // from a away from the square
-            const int as = cell_to_sq64(a);
-            if (attack_masks.ray[d][as] & occupied) {
-                const int p = sq64_to_cell(nearest_on_ray(d, as, occupied));
-                const int c = board[p];
-                const int kind = c & 14;
-                if (kind == BQUEEN || kind == (d < 4 ? BBISHOP : BROOK)) insert_by_value(lists[c & 1], p);
-            }
-        }
+        const int p = uncovered(a, to, occupied);
+        if (p) insert_by_value(lists[board[p] & 1], p);
         side ^= 1;
         sigma = -sigma;
         if (lists[side].next == lists[side].count) return g;
     }
+}
+
+// Expected material balance for the side to move of the capture from `from` to `to`.
+// Most exchanges end by the second capture; these are settled from the first attacker
+// of each side, the others go through the lists from the start.
+int see(int to, int from) {
+    const int sq = cell_to_sq64(to);
+    // The capturer counts as lifted off while the attackers are collected, so that
+    // pieces behind it count directly and it does not count itself.
+    const uint64_t occupied = colour_pieces(WHITE) | colour_pieces(BLACK);
+    const uint64_t others = occupied & ~cell_bit(from);
+    const bool white = stm == WHITE;
+    int g = piece_value[board[to]];
+    int v = piece_value[board[from]];
+    const int a = white ? first_attacker<BLACK>(to, from, sq, others) : first_attacker<WHITE>(to, from, sq, others);
+    if (a == 0) return g;
+    // The opponent recaptures with a.
+    int g2 = g - v;
+    if (g2 >= 0 || v > 975) return g2;
+    g = g2;
+    v = piece_value[board[a]];
+    // The side to move goes on with a piece of its own, or with one a has uncovered.
+    if ((white ? first_attacker<WHITE>(to, from, sq, others) : first_attacker<BLACK>(to, from, sq, others)) == 0) {
+        const int p = uncovered(a, to, occupied);
+        if (p == 0 || (board[p] & 1) != stm) return g;
+    }
+    g2 = g + v;
+    if (g2 <= 0 || v > 975) return g2;
+    return exchange(to, from, occupied, others);
 }
