@@ -118,6 +118,21 @@ const std::vector<EvalCase>& eval_cases() {
          std::nullopt},
         {"rook on the open seventh", "4k3/R7/8/8/8/8/8/4K3 w - -",
          {{W, T_MENACE, 40}, {W, T_ACTIVITY, 5}}, std::nullopt},
+        // The pawns ahead of a piece on its own file and the files beside it decide its share.
+        {"knight with a pawn beside it on the next file", "4k3/8/8/2pN4/4P3/8/8/4K3 w - -",
+         {{W, T_MENACE, 25}}, std::nullopt},
+        {"knight chased by a pawn on the next file", "4k3/8/2p5/3N4/4P3/8/8/4K3 w - -",
+         {{W, T_MENACE, 10}}, std::nullopt},
+        {"rook on an open file near the king", "4k3/8/8/8/8/8/8/3RK3 w - -",
+         {{W, T_MENACE, 15}, {W, T_ACTIVITY, 5}}, std::nullopt},
+        {"rook on a half-open file near the king", "4k3/3p4/8/8/8/8/8/3RK3 w - -",
+         {{W, T_MENACE, 5}, {W, T_ACTIVITY, -10}}, std::nullopt},
+        {"rook behind its own pawn on the sixth", "4k3/8/P7/8/8/8/8/R3K3 w - -",
+         {{W, T_MENACE, 0}, {W, T_ACTIVITY, -20}}, std::nullopt},
+        {"queen below its own pawn", "4k3/8/8/8/8/8/3P4/3QK3 w - -",
+         {{W, T_MENACE, 0}, {W, T_ACTIVITY, -20}}, std::nullopt},
+        {"queen above its own pawn, blocking it", "4k3/8/8/8/8/3Q4/3P4/4K3 w - -",
+         {{W, T_MENACE, 5}, {W, T_ACTIVITY, -20}}, std::nullopt},
         {"queen next to the king", "4k3/3Qp3/8/8/8/8/8/4K3 w - -",
          {{W, T_MENACE, 45}, {B, T_SHIELD, 32}, {B, T_SAFETY, -2}}, std::nullopt},
         {"full shelter capped", "4k3/8/8/8/8/8/5PPP/6K1 w - -", {{W, T_SHIELD, 72}}, std::nullopt},
@@ -137,16 +152,22 @@ const std::vector<EvalCase>& eval_cases() {
     return cases;
 }
 
+// Each case holds as given and, with the colours swapped, for the other side.
 TEST_F(EvalTest, WorkedValues) {
     for (const EvalCase& c : eval_cases()) {
-        SCOPED_TRACE(c.what);
-        set(c.fen);
-        int score = full_eval();
-        for (const TermValue& tv : c.terms)
-            EXPECT_EQ(eval_terms[tv.colour][tv.term], tv.value)
-                << (tv.colour == W ? "WHITE " : "BLACK ") << eval_term_names[tv.term];
-        if (c.total) {
-            EXPECT_EQ(score, *c.total);
+        for (int flipped = 0; flipped <= 1; flipped++) {
+            SCOPED_TRACE(std::string(c.what) + (flipped ? ", colours swapped" : ""));
+            set(c.fen);
+            if (flipped) setup_flipped();
+            int score = full_eval();
+            for (const TermValue& tv : c.terms) {
+                int colour = flipped ? 1 - tv.colour : tv.colour;
+                EXPECT_EQ(eval_terms[colour][tv.term], tv.value)
+                    << (colour == W ? "WHITE " : "BLACK ") << eval_term_names[tv.term];
+            }
+            if (c.total) {
+                EXPECT_EQ(score, *c.total);
+            }
         }
     }
 }

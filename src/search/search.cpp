@@ -81,22 +81,26 @@ static int& futility_counter(int depth) {
     return depth == 1 ? stats.fut : depth == 2 ? stats.xfu : stats.raz;
 }
 
+// Whether the quiet move, not yet made, reaches a position that counts as repeated at
+// this half-move clock. Out of line: most moves at the last plies come too soon after
+// a capture or a pawn move for a repetition.
+[[gnu::noinline]] static bool repeats_after(const Move& m, int clock) {
+    const uint64_t key = key_after(m);
+    if (ply + 1 > REPETITION_ONCE_MIN_PLY && repetitions_after(key, clock, 1) >= 1) return true;
+    return clock > REPETITION_TWICE_MIN_FIFTY && repetitions_after(key, clock, 2) >= 2;
+}
+
 // At a node where the futility rule applies, the enemy king is not attacked and both
 // sides could still mate: whether the move, not yet made, would be skipped by the rule
 // once made, being a quiet move that is legal, neither draws nor checks, stays within
 // the fifty-move limit and is not spared. Deciding it first spares making and unmaking
 // the move.
-static bool drops_unmade(const Move& m, const PinsAndChecks& lines) {
+static inline bool drops_unmade(const Move& m, const PinsAndChecks& lines) {
     if (m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) return false;
     if (futility_spares(m, stm) || quiet_move_exposes(lines, m) || quiet_move_checks(lines, m)) return false;
     const int clock = (m.piece & 14) == BPAWN ? 0 : fifty + 1;
     if (clock > FIFTY_MOVE_LIMIT) return false;
-    if (clock > REPETITION_MIN_FIFTY) {
-        const uint64_t key = key_after(m);
-        if (ply + 1 > REPETITION_ONCE_MIN_PLY && repetitions_after(key, clock, 1) >= 1) return false;
-        if (clock > REPETITION_TWICE_MIN_FIFTY && repetitions_after(key, clock, 2) >= 2) return false;
-    }
-    return true;
+    return clock <= REPETITION_MIN_FIFTY || !repeats_after(m, clock);
 }
 
 // Whether the position just reached is a draw by repetition or by material.
