@@ -40,14 +40,15 @@ static inline void note_victim(int victim) {
     if ((victim & 14) == BKING) king_capture = 1;
 }
 
-// Appends the capture of `to` by `piece` of colour C on `from` (not a king, not a promotion).
+// Appends the capture of `to` by `piece` of colour C on `from` (not a king, not a
+// promotion); `occupied` holds every piece.
 template <int C>
-static inline Move* append_capture(Move* p, int from, int to, int piece) {
+static inline Move* append_capture(Move* p, int from, int to, int piece, uint64_t occupied) {
     const int victim = board[to];
     const int gain = pst[piece][to] - pst[piece][from];
     int score;
     if (piece_value[victim] < piece_value[piece]) {
-        const int s = see(to, from);
+        const int s = see(to, from, occupied);
         score = (s >= 0 ? CAPTURE_BASE : LOSING_CAPTURE_BASE) + s + gain;
     } else {
         score = CAPTURE_BASE - attacker_deduction[piece] + capture_value[victim] + gain;
@@ -98,10 +99,10 @@ static inline uint64_t busy_pawns(uint64_t enemies) {
 
 // A knight's captures; the jump mask tells at once when it has none.
 template <int C>
-static inline Move* knight_captures(Move* p, int f, uint64_t enemies) {
+static inline Move* knight_captures(Move* p, int f, uint64_t enemies, uint64_t occupied) {
     if (!(attack_masks.knight[cell_to_sq64(f)] & enemies)) return p;
     for (int o : knight_offsets)
-        if (is_enemy(board[f + o], C)) p = append_capture<C>(p, f, f + o, BKNIGHT + C);
+        if (is_enemy(board[f + o], C)) p = append_capture<C>(p, f, f + o, BKNIGHT + C, occupied);
     return p;
 }
 
@@ -117,7 +118,7 @@ static inline Move* slider_captures(Move* p, int f, int piece, int first, int la
         const uint64_t ray = attack_masks.ray[d][sq];
         const uint64_t on_ray = ray & occupied;
         const int n = ray_ascends(d) ? __builtin_ctzll(on_ray | uint64_t{1} << 63) : 63 - __builtin_clzll(on_ray | 1);
-        if ((ray & enemies) >> n & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece);
+        if ((ray & enemies) >> n & 1) p = append_capture<C>(p, f, sq64_to_cell(n), piece, occupied);
     }
     return p;
 }
@@ -173,7 +174,7 @@ static Move* genc_side(Move* p) {
         case BPAWN:
             if (pawns & cell_bit(f)) p = pawn_captures<C>(p, f);
             break;
-        case BKNIGHT: p = knight_captures<C>(p, f, enemies); break;
+        case BKNIGHT: p = knight_captures<C>(p, f, enemies, occupied); break;
         case BKING: p = king_captures<C>(p, f); break;
         case BBISHOP: p = slider_captures<C>(p, f, code, 0, 4, enemies, occupied); break;
         case BROOK: p = slider_captures<C>(p, f, code, 4, 8, enemies, occupied); break;

@@ -152,11 +152,10 @@ static inline int first_attacker(int to, int from, int sq, uint64_t others) {
 // Expected material balance for the side to move of the capture from `from` to `to`.
 // Most exchanges end by the second capture; these are settled from the first attacker
 // of each side, the others go through the lists from the start.
-int see(int to, int from) {
+int see(int to, int from, uint64_t occupied) {
     const int sq = cell_to_sq64(to);
     // The capturer counts as lifted off while the attackers are collected, so that
     // pieces behind it count directly and it does not count itself.
-    const uint64_t occupied = colour_pieces(WHITE) | colour_pieces(BLACK);
     const uint64_t others = occupied & ~cell_bit(from);
     const bool white = stm == WHITE;
     int g = piece_value[board[to]];
@@ -177,3 +176,5 @@ int see(int to, int from) {
     if (g2 <= 0 || v > 975) return g2;
     return exchange(to, from, occupied, others);
 }
+
+int see(int to, int from) { return see(to, from, colour_pieces(WHITE) | colour_pieces(BLACK)); }
