@@ -1,10 +1,12 @@
-// Against plain versions, over the symmetry positions: the picker's selection against
-// one that computes every value afresh and scans for the first highest, and the
-// bitboard tests of quiet moves against making the move and testing the kings.
+// Against plain versions, over the symmetry positions: the picker's and the list
+// pick's selections against ones that compute every value afresh and scan for the
+// first highest, and the bitboard tests of quiet moves against making the move and
+// testing the kings.
 #include <gtest/gtest.h>
 
 #include "test_support.h"
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +63,32 @@ TEST(SearchReference, PickerSelectsTheFirstHighestValue) {
         EXPECT_EQ(stage, PICK_END);
     }
     history_clear();
+}
+
+// The list pick of the quiescence search and the root, over lists with many equal
+// scores and the extremes of the score's range.
+TEST(SearchReference, ListPickSelectsTheFirstHighestScore) {
+    init_engine_tables();
+    std::ifstream in(TEST_DATA_DIR "/positions.epd");
+    ASSERT_TRUE(in.good());
+    const int scores[6] = {INT32_MIN, -1, 0, 7000000, 7000000, INT32_MAX};
+    std::string line;
+    while (std::getline(in, line)) {
+        ASSERT_TRUE(setup_position(line.c_str())) << line;
+        gen();
+        for (Move* m = listend[ply - 1]; m < listend[ply]; m++) m->score = scores[(m->from + m->to) % 6];
+        std::vector<Move> want(listend[ply - 1], listend[ply]);
+        for (size_t v = 0; v < want.size(); v++) {
+            size_t best = v;
+            for (size_t i = v + 1; i < want.size(); i++)
+                if (want[i].score > want[best].score) best = i;
+            std::swap(want[v], want[best]);
+            Move* q = listend[ply - 1] + v;
+            pick_best(q);
+            ASSERT_EQ(move_word(*q), move_word(want[v])) << line << " pick " << v;
+            ASSERT_EQ(q->score, want[v].score) << line << " pick " << v;
+        }
+    }
 }
 
 // Every quiet move of a piece other than the king, in every symmetry position and

@@ -70,14 +70,6 @@ int history_age(int divisor) {
     return 0;
 }
 
-// Swaps the first of the highest scores from q to the end of the ply's list into q.
-void pick_best(Move* q) {
-    Move* best = q;
-    for (Move* m = q + 1; m < listend[ply]; m++)
-        if (m->score > best->score) best = m;
-    swap_moves(q, best);
-}
-
 // Gives the move, if it occurs from `from` on, the ordering value; 1 if found.
 int set_score(Move* from, uint32_t move, int value) {
     Move* m = find_move(from, move);
@@ -144,6 +136,19 @@ static void skip_taken(Picker& p, uint32_t move, bool& taken) {
 
 // The picking key of a value at list index i.
 static inline int64_t pick_key(int64_t value, int i) { return value * KEY_SCALE + (KEY_SCALE - 1 - i); }
+
+// Swaps the first of the highest scores from q to the end of the ply's list into q.
+// The scan keeps the highest picking key of score and place, which is unique, so it
+// needs no branch on the scores.
+void pick_best(Move* q) {
+    const int n = static_cast<int>(listend[ply] - q);
+    int64_t top = pick_key(q->score, 0);
+    for (int i = 1; i < n; i++) {
+        const int64_t key = pick_key(q[i].score, i);
+        top = key > top ? key : top;
+    }
+    swap_moves(q, q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1))));
+}
 
 // By cell, the 64-square number, for reading history counters of a whole list quickly.
 struct SquareTable {
