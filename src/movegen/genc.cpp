@@ -123,9 +123,9 @@ static inline Move* slider_captures(Move* p, int f, int piece, int first, int la
     return p;
 }
 
-// The king's captures from k and the castling moves whose squares are safe.
+// The king's captures from k, in king_offsets order.
 template <int C>
-static Move* king_captures(Move* p, int k) {
+static inline Move* king_steps(Move* p, int k) {
     constexpr int king = BKING + C;
     for (int o : king_offsets) {
         const int t = k + o;
@@ -135,6 +135,15 @@ static Move* king_captures(Move* p, int k) {
         p = add_move(p, MT_KING_CAPTURE, k, t, king,
                      CAPTURE_BASE - attacker_deduction[king] + capture_value[victim] + pst[king][t] - pst[king][k]);
     }
+    return p;
+}
+
+// The king's captures from k and the castling moves whose squares are safe; the step
+// mask tells at once when the king has no capture.
+template <int C>
+static Move* king_captures(Move* p, int k, uint64_t enemies) {
+    constexpr int king = BKING + C;
+    if (attack_masks.king[cell_to_sq64(k)] & enemies) p = king_steps<C>(p, k);
     if (castle == 0) return p;
     // The home row of the side to move: rank 1 for White, rank 8 for Black.
     constexpr int row = C == WHITE ? A1 : A8;
@@ -153,7 +162,8 @@ static Move* king_captures(Move* p, int k) {
 
 // Appends the king's captures on k and the castling moves whose squares are safe.
 void gen_king_captures(int k) {
-    genp = stm == WHITE ? king_captures<WHITE>(genp, k) : king_captures<BLACK>(genp, k);
+    genp = stm == WHITE ? king_captures<WHITE>(genp, k, colour_pieces(BLACK))
+                        : king_captures<BLACK>(genp, k, colour_pieces(WHITE));
 }
 
 // The quiescence moves of colour C from p on, in piece-list order; returns the end.
@@ -175,7 +185,7 @@ static Move* genc_side(Move* p) {
             if (pawns & cell_bit(f)) p = pawn_captures<C>(p, f);
             break;
         case BKNIGHT: p = knight_captures<C>(p, f, enemies, occupied); break;
-        case BKING: p = king_captures<C>(p, f); break;
+        case BKING: p = king_captures<C>(p, f, enemies); break;
         case BBISHOP: p = slider_captures<C>(p, f, code, 0, 4, enemies, occupied); break;
         case BROOK: p = slider_captures<C>(p, f, code, 4, 8, enemies, occupied); break;
         case BQUEEN: p = slider_captures<C>(p, f, code, 0, 8, enemies, occupied); break;
