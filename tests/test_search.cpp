@@ -454,6 +454,42 @@ TEST_F(SearchTest, QuiescenceEdgeCases) {
     EXPECT_EQ(stats.qnodes, 2);
 }
 
+TEST_F(SearchTest, DeltaRuleExceptions) {
+    // With alpha far above the stand-pat score, the one capture is skipped unless an
+    // exception holds; each exception beside a position where it does not.
+    struct Case {
+        const char* fen;
+        int above;  // alpha - evaluation
+        int skipped;
+    } cases[] = {
+        {"4k3/8/8/3q4/4P3/8/8/n3K3 w - -", 1500, 0},  // a queen is taken
+        {"4k3/8/8/3r4/4P3/8/8/n3K3 w - -", 1500, 1},
+        {"4k3/8/8/3n4/4P3/8/8/4K3 w - -", 600, 0},  // the pieces are gone, pawns remain
+        {"4k3/8/8/3n4/4P3/8/8/n3K3 w - -", 600, 1},
+        {"4k3/8/8/8/2N5/8/1p6/4K3 w - -", 600, 0},  // a pawn about to promote is taken
+        {"4k3/8/1p6/8/2N5/8/8/4K3 w - -", 600, 1},
+        {"4k3/1P6/8/2n5/8/8/8/4K3 b - -", 600, 0},  // the same for Black
+        {"4k3/8/1P6/8/2n5/8/8/4K3 b - -", 600, 1},
+        {"n2k4/5n2/4P3/8/8/8/8/4K3 w - -", 600, 0},  // a pawn reaches the seventh rank
+        {"n2k4/8/5n2/4P3/8/8/8/4K3 w - -", 600, 1},
+        {"4k3/8/8/8/8/8/3n4/4K3 w - -", 600, 0},  // the king captures
+        {"4k3/8/8/8/8/2n5/8/2R1K3 w - -", 600, 1},
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        ply = 2;
+        listend[1] = listend[0];
+        stats_reset();
+        const int alpha = evaluate() + c.above;
+        qsearch(alpha, alpha + 1);
+        EXPECT_EQ(stats.delta_prunes, c.skipped) << c.fen;
+        // Near a mate score nothing is skipped.
+        stats_reset();
+        qsearch(MATE_THRESHOLD, MATE_THRESHOLD + 1);
+        EXPECT_EQ(stats.delta_prunes, 0) << c.fen;
+    }
+}
+
 TEST_F(SearchTest, CaptureGenerator) {
     auto generate = [](const char* fen) {
         EXPECT_TRUE(setup_position(fen));

@@ -22,26 +22,29 @@ constexpr int QUEEN_THREAT_DISTANCE = 3;
 // Whether the capture, not yet made, cannot lift the stand-pat score e to alpha, even
 // with a margin, and has nothing else to it (a promotion, a threat to the king, an
 // ending). Counts and material are those after the capture, so the move need not be
-// made to be skipped.
-static bool delta_skips(const Move& m, int e, int alpha, int beta) {
+// made to be skipped. The tests have no side effects, so the one that decides most
+// often comes first and the exceptions are combined without a branch each.
+static inline bool delta_skips(const Move& m, int e, int alpha, int beta) {
     const int s = stm ^ 1;  // the side to move after the capture
     // The piece taken, and the one valued: en passant values its pawn at nothing.
-    const int taken = m.type == MT_EN_PASSANT ? BPAWN + s : board[m.to];
-    const int gone = m.type == MT_EN_PASSANT ? EMPTY : taken;
-    if ((gone & 14) == BQUEEN || m.type == MT_PROMOTION) return false;
-    const int material_left = material[s] - (taken != EMPTY ? material_units[taken] : 0);
-    if (piececount[BPAWN + (s ^ 1)] != 0 && material_left == 0) return false;
-    // A pawn of s about to promote is taken.
-    if (gone == BPAWN + s && rank_of(m.to) == (s == WHITE ? 7 : 2)) return false;
-    const int kind = m.piece & 14;
-    if (kind == BQUEEN && distance[m.to - kingsq[s]] < QUEEN_THREAT_DISTANCE) return false;
-    if (kind == BKING || pawn_to_seventh(m)) return false;
-    if (alpha < 0 && insufficient_material_without(taken)) return false;
-    if (alpha >= MATE_THRESHOLD || beta <= -MATE_THRESHOLD) return false;
-    int margin = DELTA_MATERIAL_FACTOR * (material_left + material[s ^ 1]);
+    const bool en_passant = m.type == MT_EN_PASSANT;
+    const int taken = en_passant ? BPAWN + s : board[m.to];
+    const int gone = en_passant ? EMPTY : taken;
+    const int material_left = material[s] - material_units[taken];
     const int pawns = piececount[WPAWN] + piececount[BPAWN] - ((taken & 14) == BPAWN);
-    if (pawns > 0 && margin < DELTA_MIN_MARGIN_WITH_PAWNS) margin = DELTA_MIN_MARGIN_WITH_PAWNS;
-    return e + piece_value[gone] + margin <= alpha;
+    const int margin = DELTA_MATERIAL_FACTOR * (material_left + material[s ^ 1]);
+    const int least = pawns > 0 ? DELTA_MIN_MARGIN_WITH_PAWNS : 0;
+    if (e + piece_value[gone] + (margin > least ? margin : least) > alpha) return false;
+    const int kind = m.piece & 14;
+    const bool promotes = (gone & 14) == BQUEEN || m.type == MT_PROMOTION;  // or takes a queen
+    const bool ending = piececount[BPAWN + (s ^ 1)] != 0 && material_left == 0;
+    // A pawn of s about to promote is taken.
+    const bool stops_pawn = gone == BPAWN + s && rank_of(m.to) == (s == WHITE ? 7 : 2);
+    const bool threat = (kind == BQUEEN && distance[m.to - kingsq[s]] < QUEEN_THREAT_DISTANCE) || kind == BKING ||
+                        pawn_to_seventh(m);
+    const bool near_mate = alpha >= MATE_THRESHOLD || beta <= -MATE_THRESHOLD;
+    if (promotes | ending | stops_pawn | threat | near_mate) return false;
+    return alpha >= 0 || !insufficient_material_without(taken);
 }
 
 // The score of the current position once the captures are played out, fail-soft.
