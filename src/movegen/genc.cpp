@@ -171,7 +171,8 @@ template <int C>
 static Move* genc_side(Move* p) {
     const uint64_t enemies = colour_pieces(C ^ 1);
     const uint64_t occupied = enemies | colour_pieces(C);
-    const uint64_t pawns = busy_pawns<C>(enemies);
+    // The pieces that may have a move: the busy pawns and all the others.
+    const uint64_t movers = busy_pawns<C>(enemies) | (colour_pieces(C) & ~piece_bb[BPAWN + C]);
     for (int slot = 0; slot < 16 && !king_capture; slot++) {
         const int f = piecelist[C][slot];
         if (f == 0) continue;
@@ -180,10 +181,9 @@ static Move* genc_side(Move* p) {
             std::printf("error in genc()");
             continue;
         }
+        if (!(movers & cell_bit(f))) continue;  // also a cell without a piece of C
         switch (code - C) {
-        case BPAWN:
-            if (pawns & cell_bit(f)) p = pawn_captures<C>(p, f);
-            break;
+        case BPAWN: p = pawn_captures<C>(p, f); break;
         case BKNIGHT: p = knight_captures<C>(p, f, enemies, occupied); break;
         case BKING: p = king_captures<C>(p, f, enemies); break;
         case BBISHOP: p = slider_captures<C>(p, f, code, 0, 4, enemies, occupied); break;
