@@ -304,6 +304,32 @@ TEST_F(SearchTest, HashTableEdgeCases) {
     hashkey = key(2);
     EXPECT_NE(hash_probe(), nullptr);
     EXPECT_EQ(hash_used, 2);
+
+    // A position's entry in the second slot is updated in place, not stored again; a
+    // later search's result replaces a deeper older entry by age.
+    hash_clear();
+    const uint32_t third = word_of("e1e2");
+    hashkey = key(1);
+    hash_store(1, 0, BOUND_EXACT, 5, 0);
+    hashkey = key(2);
+    hash_store(2, 0, BOUND_LOWER, 3, third);  // worth 9 < 15: into the second slot
+    hash_store(4, 0, BOUND_UPPER, 4, 0);
+    h = hash_probe();
+    ASSERT_EQ(h, hash_bucket(hashkey) + 1);
+    EXPECT_EQ(h->score, 4);
+    EXPECT_EQ(entry_depth(h), 4);
+    EXPECT_EQ(h->move, third);
+    EXPECT_EQ(hash_used, 2);
+    hash_age = 7;
+    hashkey = key(3);
+    hash_store(5, 0, BOUND_EXACT, 2, 0);  // worth 6 + 7 >= 12
+    EXPECT_EQ(hash_probe(), hash_bucket(hashkey) + 1);
+    hashkey = key(2);
+    EXPECT_EQ(hash_probe(), nullptr);
+    hashkey = key(1);
+    EXPECT_NE(hash_probe(), nullptr);
+    EXPECT_EQ(hash_used, 2);
+    hash_age = 0;
     hashkey = base;
 }
 

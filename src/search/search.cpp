@@ -164,8 +164,9 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
 static int loud_places[MAX_PLY_MOVES];
 
 // Right after generation: starts loading every child's table entry (`all`), or else
-// the evaluation entries of the children of the moves that are not quiet.
-static void prefetch_children(bool all) {
+// for the children of the moves that are not quiet their table entries (`table`) or
+// their evaluation entries.
+static void prefetch_children(bool all, bool table) {
     const Move* const list = listend[ply - 1];
     const int count = static_cast<int>(listend[ply] - list);
     const uint64_t base = two_cell_base();
@@ -184,7 +185,10 @@ static void prefetch_children(bool all) {
         loud_places[loud] = i;
         loud += !is_quiet(list[i]);
     }
-    for (int j = 0; j < loud; j++) ehash_prefetch(child_key(list[loud_places[j]]));
+    if (table)
+        for (int j = 0; j < loud; j++) hash_prefetch(child_key(list[loud_places[j]]));
+    else
+        for (int j = 0; j < loud; j++) ehash_prefetch(child_key(list[loud_places[j]]));
 }
 
 // Searches the move just made with the principal-variation windows; `first` when no
@@ -320,9 +324,10 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // Right after generation, start loading what the children read first. Where
         // most moves will be searched (an inner node not expected to cut) that is each
         // child's table entry. Elsewhere (the last ply, an expected cut node) mostly
-        // captures are searched, and near the leaves their children evaluate first
-        // (a quiescence search, or the futility rule): their evaluation entries.
-        if (generating && picker.stage > 3) prefetch_children(depth > 1 && nodetype != 1);
+        // captures are searched: above the last ply their children probe the table
+        // first, so their table entries; at the last ply their children are quiescence
+        // searches that evaluate first, so their evaluation entries.
+        if (generating && picker.stage > 3) prefetch_children(depth > 1 && nodetype != 1, depth > 1);
         if (!slot) {
             if (stage == PICK_END) break;
             // Nothing to start with at a principal-variation node: a shallower search finds it.
