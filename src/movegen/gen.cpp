@@ -26,8 +26,10 @@ static Move scratch[SCRATCH_SIZE];
 // Capture score deduction by the mover's kind, so that cheaper attackers come first.
 static constexpr int mover_deduction[16] = {0, 0, 0, 0, 25, 25, 125, 125, 0, 0, 50, 50, 75, 75, 100, 100};
 
-// The steps of king_offsets as constants, so that each ray of a slider has its own loop.
+// The steps of king_offsets and knight_offsets as constants, so that the sliders' rays
+// and the knight's jumps unroll with fixed strides.
 static constexpr int slider_steps[8] = {-17, -15, 17, 15, -16, 1, 16, -1};
+static constexpr int knight_steps[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
 
 static inline int delta_pst(int piece, int from, int to) { return pst[piece][to] - pst[piece][from]; }
 
@@ -112,7 +114,8 @@ static inline Move* gen_knight(Move* p, int f, EvasionFilter* ev = nullptr) {
     }
     const int8_t* const ps = pst[knight];
     const int from_pst = ps[f];
-    for (int o : knight_offsets) {
+#pragma GCC unroll 8
+    for (int o : knight_steps) {
         int t = f + o, v = board[t];
         if (v == EMPTY) p = emit<EVADE>(p, ev, MT_QUIET, f, t, knight, [&] { return ps[t] - from_pst; });
         else if (is_enemy(v, C))
