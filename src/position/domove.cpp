@@ -29,6 +29,18 @@ static inline void move_rook(int from, int to, int rook) {
     hashkey ^= zobrist[rook][from] ^ zobrist[rook][to];
 }
 
+// The keys, counts, rights and clocks of a capture on `to` (the cells are moved already).
+static inline void take_captured(int from, int to, int piece, int colour) {
+    piececount[captured]--;
+    material[colour] -= material_units[captured];
+    hashkey ^= zobrist[captured][to] ^ zobrist[piece][from] ^ zobrist[piece][to];
+    if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
+    if ((piece & 14) == BPAWN) pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+    castle &= castle_mask[from] & castle_mask[to];
+    ep = 0;
+    fifty = 0;
+}
+
 // Puts the piece taken on `to` back into its colour's list, count and material.
 static inline void restore_captured(int colour, int to) {
     piececount[captured]++;
@@ -92,6 +104,8 @@ void domove(const Move& m) {
         } else {
             fifty++;
         }
+    } else if (m.type == MT_CAPTURE) {  // the most frequent of the others
+        take_captured(from, to, piece, them);
     } else {
         switch (m.type) {
         case MT_KING_QUIET:
@@ -115,16 +129,7 @@ void domove(const Move& m) {
             break;
         case MT_KING_CAPTURE:
             kingsq[stm] = to;
-            [[fallthrough]];
-        case MT_CAPTURE:
-            piececount[captured]--;
-            material[them] -= material_units[captured];
-            hashkey ^= zobrist[captured][to] ^ zobrist[piece][from] ^ zobrist[piece][to];
-            if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
-            if ((piece & 14) == BPAWN) pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
-            castle &= castle_mask[from] & castle_mask[to];
-            ep = 0;
-            fifty = 0;
+            take_captured(from, to, piece, them);
             break;
         case MT_PROMOTION:
             if (captured) {
