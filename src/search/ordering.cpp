@@ -2,6 +2,7 @@
 #include "search/ordering.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "movegen/gen.h"
@@ -24,6 +25,8 @@ constexpr int64_t KEY_SCALE = 1 << 16;
 static_assert(MOVELIST_SIZE <= KEY_SCALE, "list indices fit below the picking value");
 constexpr int64_t NO_KEY = INT64_MIN;
 static int64_t pick_keys[MOVELIST_SIZE + 3];
+// The killers' scores are stored as whole entries: the move word, then the score.
+static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
 
 // Exchanges two list entries, move word and score together.
 static inline void swap_moves(Move* a, Move* b) {
@@ -186,11 +189,12 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
         assert((m->piece & 1) == stm);
         const uint32_t w = move_word(*m);
         int32_t score = m->score;
-        // Stored only for a killer: a score written into every entry would hold up
-        // the whole-entry reads of the picks until the stores complete.
+        // Stored only for a killer, and as a whole entry: a score written alone would
+        // hold up the whole-entry reads of the picks until the store completes.
         if (w == k1 || w == k2) {
             score = w == k1 ? KILLER1_SCORE : KILLER2_SCORE;
-            m->score = score;
+            const uint64_t entry = uint64_t{w} | uint64_t{static_cast<uint32_t>(score)} << 32;
+            std::memcpy(m, &entry, sizeof entry);
         }
         const uint32_t h = counters[counter_index.from_part[m->from] | counter_index.to_part[m->to]];
         *key = (int64_t{score} + (h & counter_index.quiet_mask[m->type])) * KEY_SCALE + place;
@@ -230,10 +234,18 @@ static int64_t highest_key(const Picker& p) {
 static inline Move* take_best(Picker& p, int64_t top, int& number) {
     const int first = static_cast<int>(p.v - movelist);
     const int best = static_cast<int>(KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
-    swap_moves(p.v, movelist + best);
+    // The entries are exchanged as whole words and the chosen score read from the
+    // word, not back from the list, where it would wait for the store.
+    uint64_t chosen, displaced;
+    std::memcpy(&chosen, movelist + best, sizeof chosen);
+    std::memcpy(&displaced, p.v, sizeof displaced);
+    std::memcpy(movelist + best, &displaced, sizeof displaced);
+    std::memcpy(p.v, &chosen, sizeof chosen);
+    Move chosen_move;
+    std::memcpy(&chosen_move, &chosen, sizeof chosen_move);
     // The displaced entry keeps its value at its new index.
     pick_keys[best] = (pick_keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
-    const int score = p.v->score, s = p.stage;
+    const int score = chosen_move.score, s = p.stage;
     const int past_killers = s != PICK_GOOD || score < KILLER2_SCORE;  // 5 becomes 6
     const int below_good = score < GOOD_MOVE_SCORE;                     // 5 or 6 becomes 7
     const int early = PICK_GOOD + past_killers + below_good * (PICK_FIRST_QUIET - PICK_GOOD - past_killers);
