@@ -163,10 +163,13 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
 // The places in the ply's list of its moves that are not quiet.
 static int loud_places[MAX_PLY_MOVES];
 
+// Which children of the generated list have had their entries requested.
+enum : int { LOADED_NONE, LOADED_LOUD, LOADED_ALL };
+
 // Right after generation: starts loading every child's table entry (`all`), or else
 // for the children of the moves that are not quiet their table entries (`table`) or
-// their evaluation entries.
-static void prefetch_children(bool all, bool table) {
+// their evaluation entries. Returns which children it covered.
+static int prefetch_children(bool all, bool table) {
     const Move* const list = listend[ply - 1];
     const int count = static_cast<int>(listend[ply] - list);
     const uint64_t base = two_cell_base();
@@ -177,7 +180,7 @@ static void prefetch_children(bool all, bool table) {
     };
     if (all) {
         for (int i = 0; i < count; i++) hash_prefetch(child_key(list[i]));
-        return;
+        return LOADED_ALL;
     }
     // The moves that are not quiet are gathered first without a branch per move.
     int loud = 0;
@@ -189,6 +192,7 @@ static void prefetch_children(bool all, bool table) {
         for (int j = 0; j < loud; j++) hash_prefetch(child_key(list[loud_places[j]]));
     else
         for (int j = 0; j < loud; j++) ehash_prefetch(child_key(list[loud_places[j]]));
+    return LOADED_LOUD;
 }
 
 // Searches the move just made with the principal-variation windows; `first` when no
@@ -228,13 +232,13 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     bool single_reply = false;
     int nodeflags = 0;
     uint32_t hash_move = 0, evasion = 0;
+    bool hash_deep = false;  // the table's entry is as deep as this search
 
     // Step 4. An internal-deepening pass goes straight to the moves already listed.
     if (!deepening) {
         // Near the leaves the futility rule evaluates this position: start that load now.
         if (depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && !in_check) ehash_prefetch(hashkey);
         // Step 5. Hash probe.
-        bool hash_deep = false;
         count_up(hash_probes);
         HashEntry* h = hash_probe();
         if (!h) {
@@ -316,6 +320,10 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     PinsAndChecks lines;  // found when the futility rule first needs them
     bool lines_found = false;
     bool drop_unmade = false;  // moves may be dropped unmade: decided with the lines
+    // Children of the list whose entries are on their way: the table entries of every
+    // evasion when the evasion pass probed them, else what the loads after generation
+    // covered.
+    int loaded = in_check && !deepening && !hash_deep && depth > 1 ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
     for (;;) {
         int stage;
@@ -327,7 +335,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // captures are searched: above the last ply their children probe the table
         // first, so their table entries; at the last ply their children are quiescence
         // searches that evaluate first, so their evaluation entries.
-        if (generating && picker.stage > 3) prefetch_children(depth > 1 && nodetype != 1, depth > 1);
+        if (generating && picker.stage > 3) loaded = prefetch_children(depth > 1 && nodetype != 1, depth > 1);
         if (!slot) {
             if (stage == PICK_END) break;
             // Nothing to start with at a principal-variation node: a shallower search finds it.
@@ -380,10 +388,14 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         int ext = 0, red = 0, v = 0;
         // Step 11.2. Make the move; the evasion list is legal already. The child
         // probes the table first thing, or as a quiescence search evaluates: start
-        // the memory access before the move is made.
-        const uint64_t child_key = key_after(m);
-        if (depth > 1) hash_prefetch(child_key);
-        else ehash_prefetch(child_key);
+        // the memory access before the move is made, unless it was started already.
+        const bool listed = stage >= PICK_IID_MOVE || in_check;
+        const bool child_loaded = listed && (loaded == LOADED_ALL || (loaded == LOADED_LOUD && !is_quiet(m)));
+        if (!child_loaded) {
+            const uint64_t child_key = key_after(m);
+            if (depth > 1) hash_prefetch(child_key);
+            else ehash_prefetch(child_key);
+        }
         domove(m);
         assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
         if (!in_check && leaves_king_attacked(m)) {
