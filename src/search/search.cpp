@@ -63,6 +63,26 @@ static inline void refresh_age(HashEntry* h) {
     h->info = (h->info & ~(255u << 8)) | (static_cast<uint32_t>(hash_age) << 8);
 }
 
+// Whether the king of the side to move is attacked, by the bitboards: the piece
+// nearest to the king on each line that holds an enemy slider is found by one bit
+// scan instead of a walk along the cells.
+static bool king_attacked() {
+    const int by = stm ^ 1, k = kingsq[stm], s = cell_to_sq64(k);
+    const int pawn_dir = by == WHITE ? 16 : -16;  // the attacking pawns' cells, seen from the king
+    if (board[k + pawn_dir - 1] == BPAWN + by || board[k + pawn_dir + 1] == BPAWN + by) return true;
+    if ((attack_masks.knight[s] & piece_bb[BKNIGHT + by]) | (attack_masks.king[s] & piece_bb[BKING + by]))
+        return true;
+    const uint64_t diagonal = diagonal_movers(by) & attack_masks.diagonal_lines[s];
+    const uint64_t straight = straight_movers(by) & attack_masks.straight_lines[s];
+    if (!(diagonal | straight)) return false;
+    const uint64_t occupied = colour_pieces(WHITE) | colour_pieces(BLACK);
+    for (int i = 0; i < 8; i++) {
+        const uint64_t sliders = i < 4 ? diagonal : straight;  // directions 0-3 are diagonal
+        if ((attack_masks.ray[i][s] & sliders) && ((sliders >> nearest_on_ray(i, s, occupied)) & 1)) return true;
+    }
+    return false;
+}
+
 // Whether the move just made gives check. Only a cell the move touched can open or
 // close a line to the enemy king, so the full test runs only for related cells.
 static bool gives_check(const Move& m) {
@@ -73,7 +93,7 @@ static bool gives_check(const Move& m) {
         else if (m.type == MT_CASTLE_QUEEN) related = may_attack[m.to + 1 - k];
         else if (m.type == MT_EN_PASSANT) related = may_attack[(stm == BLACK ? m.to + 16 : m.to - 16) - k];
     }
-    return related && incheck(stm);
+    return related && king_attacked();
 }
 
 // The statistics counter of moves skipped by the futility rule at this depth.
