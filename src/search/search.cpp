@@ -3,6 +3,9 @@
 
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "eval/ehash.h"
 #include "eval/geometry.h"
@@ -180,8 +183,28 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     return legal;
 }
 
-// The places in the ply's list of its moves that are not quiet.
-static int loud_places[MAX_PLY_MOVES];
+// Bit j set for each move list[j], j < n <= 16, that is not quiet.
+static inline unsigned loud_bits(const Move* list, int n) {
+#if defined(__SSE2__)
+    // Sixteen moves at once where the move array holds sixteen from list on (those past
+    // n are masked off): each move's first byte is its type; the packs narrow the
+    // lanes until the sixteen types stand side by side and one comparison tests them.
+    if (list + 16 <= movelist + MOVELIST_SIZE) {
+        const __m128i type_byte = _mm_set1_epi64x(0xFF);
+        __m128i w[8];
+        for (int j = 0; j < 8; j++)
+            w[j] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list + 2 * j)), type_byte);
+        const __m128i low = _mm_packs_epi16(_mm_packs_epi32(w[0], w[1]), _mm_packs_epi32(w[2], w[3]));
+        const __m128i high = _mm_packs_epi16(_mm_packs_epi32(w[4], w[5]), _mm_packs_epi32(w[6], w[7]));
+        const __m128i types = _mm_packs_epi16(low, high);
+        const unsigned loud = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(types, _mm_set1_epi8(MT_DOUBLE_STEP))));
+        return n < 16 ? loud & ((1u << n) - 1) : loud;
+    }
+#endif
+    unsigned loud = 0;
+    for (int j = 0; j < n; j++) loud |= static_cast<unsigned>(!is_quiet(list[j])) << j;
+    return loud;
+}
 
 // Which children of the generated list have had their entries requested.
 enum : int { LOADED_NONE, LOADED_LOUD, LOADED_ALL };
@@ -202,16 +225,15 @@ static int prefetch_children(bool all, bool table) {
         for (int i = 0; i < count; i++) hash_prefetch(child_key(list[i]));
         return LOADED_ALL;
     }
-    // The moves that are not quiet are gathered first without a branch per move.
-    int loud = 0;
-    for (int i = 0; i < count; i++) {
-        loud_places[loud] = i;
-        loud += !is_quiet(list[i]);
+    // The moves that are not quiet are found sixteen at a time without a branch per move.
+    for (int i = 0; i < count; i += 16) {
+        const Move* const block = list + i;
+        for (unsigned loud = loud_bits(block, count - i < 16 ? count - i : 16); loud; loud &= loud - 1) {
+            const uint64_t key = child_key(block[__builtin_ctz(loud)]);
+            if (table) hash_prefetch(key);
+            else ehash_prefetch(key);
+        }
     }
-    if (table)
-        for (int j = 0; j < loud; j++) hash_prefetch(child_key(list[loud_places[j]]));
-    else
-        for (int j = 0; j < loud; j++) ehash_prefetch(child_key(list[loud_places[j]]));
     return LOADED_LOUD;
 }
 
