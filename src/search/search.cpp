@@ -282,7 +282,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         if (depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && !in_check) ehash_prefetch(hashkey);
         // Step 5. Hash probe.
         count_up(hash_probes);
-        HashEntry* h = hash_probe();
+        HashEntry* h = hash_probe_key(hashkey);
         if (!h) {
             count_up(hash_misses);
         } else {
