@@ -208,19 +208,19 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
 // kept out of line.
 [[gnu::noinline]] static int64_t refresh_keys(Picker& p) { return fill_keys(p, 0, 0); }
 
-// The highest key of the remaining moves.
-static int64_t highest_key(const Picker& p) {
-    int64_t* const keys = pick_keys;
-    const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
+// The highest key of the moves from v to end.
+static int64_t highest_key(const Move* v, const Move* end) {
+    const int64_t* key = pick_keys + (v - movelist);
+    int64_t* const past = pick_keys + (end - movelist);
     // The entries past the list belong to the next ply, whose searches are over.
-    keys[end] = keys[end + 1] = keys[end + 2] = NO_KEY;
+    past[0] = past[1] = past[2] = NO_KEY;
     // Four independent maxima, so that no comparison waits for the one before.
-    int64_t b0 = keys[first], b1 = NO_KEY, b2 = NO_KEY, b3 = NO_KEY;
-    for (int i = first + 1; i < end; i += 4) {
-        b0 = keys[i] > b0 ? keys[i] : b0;
-        b1 = keys[i + 1] > b1 ? keys[i + 1] : b1;
-        b2 = keys[i + 2] > b2 ? keys[i + 2] : b2;
-        b3 = keys[i + 3] > b3 ? keys[i + 3] : b3;
+    int64_t b0 = key[0], b1 = NO_KEY, b2 = NO_KEY, b3 = NO_KEY;
+    for (key++; key < past; key += 4) {
+        b0 = key[0] > b0 ? key[0] : b0;
+        b1 = key[1] > b1 ? key[1] : b1;
+        b2 = key[2] > b2 ? key[2] : b2;
+        b3 = key[3] > b3 ? key[3] : b3;
     }
     b0 = b1 > b0 ? b1 : b0;
     b2 = b3 > b2 ? b3 : b2;
@@ -315,11 +315,12 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
 // a quiet move.
 Move* pick_next(Picker& p, int& number) {
     if (p.stage < 5) return pick_early(p, number);
-    if (p.v >= listend[ply]) {
+    const Move* const end = listend[ply];
+    if (p.v >= end) {
         number = PICK_END;
         return nullptr;
     }
-    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p);
+    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p.v, end);
     return take_best(p, top, number);
 }
 
