@@ -232,15 +232,16 @@ static int64_t highest_key(const Move* v, const Move* end) {
 // first move below that on, every pick counts on. Chosen without a branch on the
 // score, which changes from node to node.
 static inline Move* take_best(Picker& p, int64_t top, int& number) {
-    const int first = static_cast<int>(p.v - movelist);
+    Move* const v = p.v;  // read once: the compiler cannot tell that the list stores leave p alone
+    const int first = static_cast<int>(v - movelist);
     const int best = static_cast<int>(KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
     // The entries are exchanged as whole words and the chosen score read from the
     // word, not back from the list, where it would wait for the store.
     uint64_t chosen, displaced;
     std::memcpy(&chosen, movelist + best, sizeof chosen);
-    std::memcpy(&displaced, p.v, sizeof displaced);
+    std::memcpy(&displaced, v, sizeof displaced);
     std::memcpy(movelist + best, &displaced, sizeof displaced);
-    std::memcpy(p.v, &chosen, sizeof chosen);
+    std::memcpy(v, &chosen, sizeof chosen);
     Move chosen_move;
     std::memcpy(&chosen_move, &chosen, sizeof chosen_move);
     // The displaced entry keeps its value at its new index.
@@ -250,7 +251,9 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
     const int below_good = score < GOOD_MOVE_SCORE;                     // 5 or 6 becomes 7
     const int early = PICK_GOOD + past_killers + below_good * (PICK_FIRST_QUIET - PICK_GOOD - past_killers);
     p.stage = s >= PICK_FIRST_QUIET ? s + 1 : early;
-    return take(p, number, p.stage);
+    number = p.stage;
+    p.v = v + 1;
+    return v;
 }
 
 // The stages up to the first pick: evasion, hash move, mate killer, generation,
