@@ -25,8 +25,10 @@ constexpr int64_t KEY_SCALE = 1 << 16;
 static_assert(MOVELIST_SIZE <= KEY_SCALE, "list indices fit below the picking value");
 constexpr int64_t NO_KEY = INT64_MIN;
 static int64_t pick_keys[MOVELIST_SIZE + 3];
-// The killers' scores are stored as whole entries: the move word, then the score.
+// The killers' scores are stored as whole entries, built as the move word in the low
+// half of a 64-bit word and the score in the high half.
 static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low half of a word comes first in memory");
 
 // Exchanges two list entries, move word and score together.
 static inline void swap_moves(Move* a, Move* b) {
