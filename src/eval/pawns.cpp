@@ -49,7 +49,8 @@ void pawn_files(FileRanks& fr) {
     }
 }
 
-// The pawn-only rules of colour C's pawns and the shelter and storm of its king, into e.
+// The pawn-only rules of colour C's pawns, and what its king's cell, shelter and storm
+// give, into e.
 template <int C>
 void pawn_structure(PawnEntry& e, const FileRanks& fr) {
     constexpr int O = 1 - C;
@@ -89,12 +90,14 @@ void pawn_structure(PawnEntry& e, const FileRanks& fr) {
     e.weak[C] = static_cast<int16_t>(weak);
     e.menace[C] = static_cast<int8_t>(menace);
     e.psq[C] = static_cast<int16_t>(psq);
-    e.tropism[C] = static_cast<int16_t>(tropism);
+    e.offense[C] = static_cast<int16_t>(tropism + pst[BKING | C][kingsq[C]]);
     e.centre[C][0] = static_cast<int8_t>(centre[0]);
     e.centre[C][1] = static_cast<int8_t>(centre[1]);
 
     // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
-    int king_file = file_of(kingsq[C]);
+    const int king = kingsq[C];
+    const int king_file = file_of(king);
+    e.king_passive[C] = king_file == 0 || king_file == 7 || rel_rank<C>(king) <= 2;
     int mid = king_file <= 2 ? 1 : king_file >= 5 ? 6 : king_file;
     int shelter = 0;
     int storm = 0;
@@ -105,7 +108,7 @@ void pawn_structure(PawnEntry& e, const FileRanks& fr) {
     if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
     if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
     e.shelter[C] = static_cast<int8_t>(shelter);
-    e.storm[C] = static_cast<int8_t>(storm);
+    e.safety[C] = static_cast<int16_t>(shelter - storm - king_exposure[C][king]);
 }
 
 // Whether an own rook stands behind the own pawn on x, rank r, on its file.
@@ -151,9 +154,10 @@ PawnEntry& pawn_entry_of(uint64_t& key) {
 
 }  // namespace
 
-void pawn_entry_prefetch() {
-    uint64_t key;
-    __builtin_prefetch(&pawn_entry_of(key));
+PawnEntry* pawn_entry_prefetch(uint64_t& key) {
+    PawnEntry& e = pawn_entry_of(key);
+    __builtin_prefetch(&e);
+    return &e;
 }
 
 void pawn_entry_forget() {
@@ -164,11 +168,9 @@ void pawn_entry_forget() {
 
 // Starts every accumulator at zero and finds the cache entry of the pawns and kings;
 // on a miss the entry is built, both colours' files before either's rules.
-void build_pawn_files(EvalState& st) {
+void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key) {
     st.side[BLACK] = SideEval{};
     st.side[WHITE] = SideEval{};
-    uint64_t key;
-    PawnEntry& e = pawn_entry_of(key);
     st.pawns = &e;
     if (e.key == key) return;
     FileRanks fr;
@@ -180,7 +182,7 @@ void build_pawn_files(EvalState& st) {
     e.key = key;
 }
 
-// Passers, and the pawns' shares of weakness, passive, menace and tropism.
+// Passers, and the pawns' shares of weakness, passive, menace and offense.
 template <int C>
 void pawn_terms(EvalState& st) {
     constexpr int O = 1 - C;
@@ -191,7 +193,7 @@ void pawn_terms(EvalState& st) {
     own.weak += e.weak[C];
     own.menace += e.menace[C];
     own.psq += e.psq[C];
-    own.tropism += e.tropism[C];
+    own.offense += e.offense[C];
     // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
     const int d_pawn = (C == WHITE ? D1 : D8) + UP;
     for (int x = d_pawn; x <= d_pawn + 1; x++)

@@ -12,9 +12,9 @@ struct SideEval {
     int menace;
     int passer;
     int weak;
-    int tropism;
+    int offense;    // the pawns' king tropism and the king's table value, which Offense scales
     int shelter;
-    int storm;
+    int safety;     // the shelter less the storm and the king's exposure, which Safety scales
 };
 
 // What the pawns and the two kings alone decide, cached under the pawn key and the
@@ -25,10 +25,11 @@ struct alignas(64) PawnEntry {
     uint64_t passers;               // 64-square bits of both colours' passed pawns
     int16_t weak[2];
     int16_t psq[2];
-    int16_t tropism[2];
+    int16_t offense[2];             // as in SideEval
+    int16_t safety[2];
     int8_t menace[2];
     int8_t shelter[2];
-    int8_t storm[2];
+    int8_t king_passive[2];
     int8_t centre[2][2];            // centre16 of the pawns, by square colour
 };
 static_assert(sizeof(PawnEntry) == 64, "PawnEntry fills one cache line");
@@ -62,13 +63,13 @@ constexpr uint64_t rank_bits(int lo, int hi) {
     return bits;
 }
 
-// Clears the accumulators and finds the cache entry of the pawn structure, which a
-// miss builds; the terms then read it in place.
-void build_pawn_files(EvalState& st);
-
 // Starts loading the cache entry of the current pawns and kings, so that its wait
-// overlaps the evaluation cache's.
-void pawn_entry_prefetch();
+// overlaps the evaluation cache's; returns it, and its key in key.
+PawnEntry* pawn_entry_prefetch(uint64_t& key);
+
+// Clears the accumulators and takes the cache entry e of the pawn structure with its
+// key, which a miss builds; the terms then read it in place.
+void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key);
 
 // Drops the cache entry of the current pawns and kings, so that the next evaluation
 // builds it afresh (for measuring the whole evaluation).

@@ -29,7 +29,7 @@ constexpr uint64_t light_squares() {
 }
 constexpr uint64_t LIGHT_SQUARES = light_squares();
 
-// Passive points of a knight, bishop or king by its code and square, ranks as its owner sees them.
+// Passive points of a knight or bishop by its code and square, ranks as its owner sees them.
 struct PassiveTable {
     int8_t v[16][64];
 };
@@ -43,7 +43,6 @@ constexpr PassiveTable passive_table() {
             int r = c == WHITE ? 8 - (sq >> 3) : (sq >> 3) + 1;
             t.v[BKNIGHT | c][sq] = static_cast<int8_t>(edge + (r == 8) + 2 * (r == 1));
             t.v[BBISHOP | c][sq] = static_cast<int8_t>(edge + 2 * (r == 1));
-            t.v[BKING | c][sq] = edge || r <= 2;
         }
     }
     return t;
@@ -245,13 +244,13 @@ void piece_terms(EvalState& st) {
     own.bad_bishop += sums.bad_bishop;
 }
 
-// The king's passive point; its shelter and storm come with the pawn structure.
+// The king's passive point, shelter and safety, which come with the pawn structure.
 template <int C>
 void king_terms(EvalState& st) {
     SideEval& own = st.side[C];
-    own.passive += passive_points_of.v[BKING | C][cell_to_sq64(kingsq[C])];
+    own.passive += st.pawns->king_passive[C];
     own.shelter = st.pawns->shelter[C];
-    own.storm = st.pawns->storm[C];
+    own.safety = st.pawns->safety[C];
 }
 
 template void piece_terms<BLACK>(EvalState& st);
