@@ -54,17 +54,16 @@ int evaluate() {
     if (cannot_win == (WHITE_CANNOT_WIN | BLACK_CANNOT_WIN)) return 0;
     eval_count++;
 
-    // Step 3. The pawn, rook and bishop summary.
+    // Step 3. The pieces, which need nothing of the pawn cache entry, so that its wait
+    // overlaps their work; they start each side's accumulators.
     EvalState st;
-    build_pawn_files(st, *pawn_entry, pawn_key);
-
-    // Step 4. Pawns and pieces, black first; within a side the passers keep list order.
-    pawn_terms<BLACK>(st);
     piece_terms<BLACK>(st);
-    pawn_terms<WHITE>(st);
     piece_terms<WHITE>(st);
 
-    // Step 5. The kings.
+    // Step 4. The pawn cache entry, built on a miss; the pawns, black first, and the kings.
+    build_pawn_files(st, *pawn_entry, pawn_key);
+    pawn_terms<BLACK>(st);
+    pawn_terms<WHITE>(st);
     king_terms<BLACK>(st);
     king_terms<WHITE>(st);
 

@@ -166,11 +166,9 @@ void pawn_entry_forget() {
     if (e.key == key) e.key = ~key;
 }
 
-// Starts every accumulator at zero and finds the cache entry of the pawns and kings;
-// on a miss the entry is built, both colours' files before either's rules.
+// Takes the cache entry of the pawns and kings; on a miss the entry is built, both
+// colours' files before either's rules.
 void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key) {
-    st.side[BLACK] = SideEval{};
-    st.side[WHITE] = SideEval{};
     st.pawns = &e;
     if (e.key == key) return;
     FileRanks fr;
@@ -182,7 +180,7 @@ void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key) {
     e.key = key;
 }
 
-// Passers, and the pawns' shares of weakness, passive, menace and offense.
+// Passers, and the pawns' shares of weakness, passive, menace, bad bishops and offense.
 template <int C>
 void pawn_terms(EvalState& st) {
     constexpr int O = 1 - C;
@@ -194,6 +192,8 @@ void pawn_terms(EvalState& st) {
     own.menace += e.menace[C];
     own.psq += e.psq[C];
     own.offense += e.offense[C];
+    // Each bishop counts the centre pawns on its square colour.
+    own.bad_bishop += own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
     // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
     const int d_pawn = (C == WHITE ? D1 : D8) + UP;
     for (int x = d_pawn; x <= d_pawn + 1; x++)

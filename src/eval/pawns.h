@@ -15,6 +15,7 @@ struct SideEval {
     int offense;    // the pawns' king tropism and the king's table value, which Offense scales
     int shelter;
     int safety;     // the shelter less the storm and the king's exposure, which Safety scales
+    int bishops[2]; // own bishops by square colour (1 light), for the bad-bishop rule
 };
 
 // What the pawns and the two kings alone decide, cached under the pawn key and the
@@ -67,14 +68,15 @@ constexpr uint64_t rank_bits(int lo, int hi) {
 // overlaps the evaluation cache's; returns it, and its key in key.
 PawnEntry* pawn_entry_prefetch(uint64_t& key);
 
-// Clears the accumulators and takes the cache entry e of the pawn structure with its
-// key, which a miss builds; the terms then read it in place.
+// Takes the cache entry e of the pawn structure with its key, which a miss builds; the
+// terms then read it in place.
 void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key);
 
 // Drops the cache entry of the current pawns and kings, so that the next evaluation
 // builds it afresh (for measuring the whole evaluation).
 void pawn_entry_forget();
 
-// Applies the pawn rules to every pawn of colour C; passers in piece-list order.
+// Applies the pawn rules to every pawn of colour C; passers in piece-list order. The
+// bishops' counts by square colour must be in place.
 template <int C>
 void pawn_terms(EvalState& st);

@@ -192,18 +192,18 @@ void queen_rules(SideEval& own, int sq, bool near, bool seventh) {
 
 }  // namespace
 
-// Menace, passive placement, open files and bad bishops of the knights, bishops, rooks
-// and queens.
+// Menace, passive placement and open files of the knights, bishops, rooks and queens,
+// and the bishops by square colour for the pawns' bad-bishop rule.
 template <int C>
 void piece_terms(EvalState& st) {
     constexpr int O = 1 - C;
     constexpr uint64_t KNIGHT_ZONE = CENTRE_FILES & rank_bits<C>(KNIGHT_ZONE_RANK, 7);
     constexpr uint64_t BISHOP_ZONE = CENTRE_FILES & rank_bits<C>(BISHOP_ZONE_RANK, 7);
-    const PawnEntry& e = *st.pawns;
     const int enemy_king = cell_to_sq64(kingsq[O]);
     const uint64_t near_king = king_range.minor[enemy_king];
     const uint64_t near_files = file_span.near[enemy_king & 7];
-    // Summed apart from the other accumulators, so that they can stay in registers.
+    // Summed in a local, so that the accumulators can stay in registers; they then
+    // start the side's.
     SideEval sums{};
     const uint64_t knight_zone = KNIGHT_ZONE | near_king;
     for_each_square(piece_bb[BKNIGHT | C], [&](int sq) {
@@ -215,7 +215,7 @@ void piece_terms(EvalState& st) {
     for_each_square(piece_bb[BBISHOP | C], [&](int sq) {
         if (bit(bishop_zone, sq)) sums.menace += minor_menace<C>(sq);
         sums.passive += passive_points_of.v[BBISHOP | C][sq];
-        sums.bad_bishop += e.centre[C][bit(LIGHT_SQUARES, sq)];
+        sums.bishops[bit(LIGHT_SQUARES, sq)]++;
         sums.psq += pst_sq[BBISHOP | C][sq];
     });
     const uint64_t majors = piece_bb[BROOK | C] | piece_bb[BQUEEN | C];
@@ -236,12 +236,7 @@ void piece_terms(EvalState& st) {
             sums.psq += pst_sq[BQUEEN | C][sq];
         });
     }
-    SideEval& own = st.side[C];
-    own.menace += sums.menace;
-    own.passive += sums.passive;
-    own.psq += sums.psq;
-    own.open_files += sums.open_files;
-    own.bad_bishop += sums.bad_bishop;
+    st.side[C] = sums;
 }
 
 // The king's passive point, shelter and safety, which come with the pawn structure.
