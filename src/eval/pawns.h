@@ -56,6 +56,27 @@ inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) ==
 // The 64-square bits of the a-file; square 0 is a8.
 constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
 
+// The rank of a 0..63 square as colour C sees it.
+template <int C>
+inline int sq_rank(int sq) {
+    return C == WHITE ? 8 - (sq >> 3) : (sq >> 3) + 1;
+}
+
+// 1 if square sq is in the 64-square set b.
+inline int bit(uint64_t b, int sq) { return static_cast<int>(b >> sq & 1); }
+
+constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+constexpr uint64_t CENTRE_FILES = FILE_A_BITS * 0x3C;   // files c to f
+
+// The 64-square bits of the light squares; a8 is light.
+constexpr uint64_t light_squares() {
+    uint64_t bits = 0;
+    for (int sq = 0; sq < 64; sq++)
+        if (((sq >> 3) + sq) % 2 == 0) bits |= uint64_t{1} << sq;
+    return bits;
+}
+constexpr uint64_t LIGHT_SQUARES = light_squares();
+
 // The 64-square bits of ranks lo to hi as colour C sees them.
 template <int C>
 constexpr uint64_t rank_bits(int lo, int hi) {

@@ -18,17 +18,6 @@ constexpr int ROOK_SEVENTH = 8;         // menace of a rook on the enemy's pawn 
 constexpr int QUEEN_SEVENTH = 4;
 constexpr int QUEEN_CONTACT = 4;        // menace of a queen within two steps of the enemy king
 
-constexpr uint64_t CENTRE_FILES = FILE_A_BITS * 0x3C;   // files c to f
-
-// The 64-square bits of the light squares; a8 is light.
-constexpr uint64_t light_squares() {
-    uint64_t bits = 0;
-    for (int sq = 0; sq < 64; sq++)
-        if (((sq >> 3) + sq) % 2 == 0) bits |= uint64_t{1} << sq;
-    return bits;
-}
-constexpr uint64_t LIGHT_SQUARES = light_squares();
-
 // Passive points of a knight or bishop by its code and square, ranks as its owner sees them.
 struct PassiveTable {
     int8_t v[16][64];
@@ -117,9 +106,6 @@ constexpr AheadMasks ahead_masks() {
 
 constexpr AheadMasks ahead = ahead_masks();
 
-// 1 if square sq is in the set b.
-inline int bit(uint64_t b, int sq) { return static_cast<int>(b >> sq & 1); }
-
 // Whether colour O still has a pawn on its second rank.
 template <int O>
 bool home_pawn() {
@@ -130,12 +116,6 @@ bool home_pawn() {
 template <typename Rule>
 inline void for_each_square(uint64_t squares, Rule rule) {
     for (; squares; squares &= squares - 1) rule(__builtin_ctzll(squares));
-}
-
-// The rank of a 64-square bit's square as colour C sees it.
-template <int C>
-int sq_rank(int sq) {
-    return C == WHITE ? 8 - (sq >> 3) : (sq >> 3) + 1;
 }
 
 // The menace of a knight or bishop on sq inside its menacing zone (central, or close to
