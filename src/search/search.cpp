@@ -3,6 +3,9 @@
 
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "eval/ehash.h"
 #include "eval/geometry.h"
@@ -63,6 +66,26 @@ static inline void refresh_age(HashEntry* h) {
     h->info = (h->info & ~(255u << 8)) | (static_cast<uint32_t>(hash_age) << 8);
 }
 
+// Whether the king of the side to move is attacked, by the bitboards: the piece
+// nearest to the king on each line that holds an enemy slider is found by one bit
+// scan instead of a walk along the cells.
+static bool king_attacked() {
+    const int by = stm ^ 1, k = kingsq[stm], s = cell_to_sq64(k);
+    const int pawn_dir = by == WHITE ? 16 : -16;  // the attacking pawns' cells, seen from the king
+    if (board[k + pawn_dir - 1] == BPAWN + by || board[k + pawn_dir + 1] == BPAWN + by) return true;
+    if ((attack_masks.knight[s] & piece_bb[BKNIGHT + by]) | (attack_masks.king[s] & piece_bb[BKING + by]))
+        return true;
+    const uint64_t diagonal = diagonal_movers(by) & attack_masks.diagonal_lines[s];
+    const uint64_t straight = straight_movers(by) & attack_masks.straight_lines[s];
+    if (!(diagonal | straight)) return false;
+    const uint64_t occupied = colour_pieces(WHITE) | colour_pieces(BLACK);
+    for (int i = 0; i < 8; i++) {
+        const uint64_t sliders = i < 4 ? diagonal : straight;  // directions 0-3 are diagonal
+        if ((attack_masks.ray[i][s] & sliders) && ((sliders >> nearest_on_ray(i, s, occupied)) & 1)) return true;
+    }
+    return false;
+}
+
 // Whether the move just made gives check. Only a cell the move touched can open or
 // close a line to the enemy king, so the full test runs only for related cells.
 static bool gives_check(const Move& m) {
@@ -73,7 +96,7 @@ static bool gives_check(const Move& m) {
         else if (m.type == MT_CASTLE_QUEEN) related = may_attack[m.to + 1 - k];
         else if (m.type == MT_EN_PASSANT) related = may_attack[(stm == BLACK ? m.to + 16 : m.to - 16) - k];
     }
-    return related && incheck(stm);
+    return related && king_attacked();
 }
 
 // The statistics counter of moves skipped by the futility rule at this depth.
@@ -160,13 +183,36 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
     return legal;
 }
 
-// The places in the ply's list of its moves that are not quiet.
-static int loud_places[MAX_PLY_MOVES];
+// Bit j set for each move list[j], j < n <= 16, that is not quiet.
+static inline unsigned loud_bits(const Move* list, int n) {
+#if defined(__SSE2__)
+    // Sixteen moves at once where the move array holds sixteen from list on (those past
+    // n are masked off): each move's first byte is its type; the packs narrow the
+    // lanes until the sixteen types stand side by side and one comparison tests them.
+    if (list + 16 <= movelist + MOVELIST_SIZE) {
+        const __m128i type_byte = _mm_set1_epi64x(0xFF);
+        __m128i w[8];
+        for (int j = 0; j < 8; j++)
+            w[j] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list + 2 * j)), type_byte);
+        const __m128i low = _mm_packs_epi16(_mm_packs_epi32(w[0], w[1]), _mm_packs_epi32(w[2], w[3]));
+        const __m128i high = _mm_packs_epi16(_mm_packs_epi32(w[4], w[5]), _mm_packs_epi32(w[6], w[7]));
+        const __m128i types = _mm_packs_epi16(low, high);
+        const unsigned loud = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(types, _mm_set1_epi8(MT_DOUBLE_STEP))));
+        return n < 16 ? loud & ((1u << n) - 1) : loud;
+    }
+#endif
+    unsigned loud = 0;
+    for (int j = 0; j < n; j++) loud |= static_cast<unsigned>(!is_quiet(list[j])) << j;
+    return loud;
+}
+
+// Which children of the generated list have had their entries requested.
+enum : int { LOADED_NONE, LOADED_LOUD, LOADED_ALL };
 
 // Right after generation: starts loading every child's table entry (`all`), or else
 // for the children of the moves that are not quiet their table entries (`table`) or
-// their evaluation entries.
-static void prefetch_children(bool all, bool table) {
+// their evaluation entries. Returns which children it covered.
+static int prefetch_children(bool all, bool table) {
     const Move* const list = listend[ply - 1];
     const int count = static_cast<int>(listend[ply] - list);
     const uint64_t base = two_cell_base();
@@ -177,18 +223,18 @@ static void prefetch_children(bool all, bool table) {
     };
     if (all) {
         for (int i = 0; i < count; i++) hash_prefetch(child_key(list[i]));
-        return;
+        return LOADED_ALL;
     }
-    // The moves that are not quiet are gathered first without a branch per move.
-    int loud = 0;
-    for (int i = 0; i < count; i++) {
-        loud_places[loud] = i;
-        loud += !is_quiet(list[i]);
+    // The moves that are not quiet are found sixteen at a time without a branch per move.
+    for (int i = 0; i < count; i += 16) {
+        const Move* const block = list + i;
+        for (unsigned loud = loud_bits(block, count - i < 16 ? count - i : 16); loud; loud &= loud - 1) {
+            const uint64_t key = child_key(block[__builtin_ctz(loud)]);
+            if (table) hash_prefetch(key);
+            else ehash_prefetch(key);
+        }
     }
-    if (table)
-        for (int j = 0; j < loud; j++) hash_prefetch(child_key(list[loud_places[j]]));
-    else
-        for (int j = 0; j < loud; j++) ehash_prefetch(child_key(list[loud_places[j]]));
+    return LOADED_LOUD;
 }
 
 // Searches the move just made with the principal-variation windows; `first` when no
@@ -228,15 +274,15 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     bool single_reply = false;
     int nodeflags = 0;
     uint32_t hash_move = 0, evasion = 0;
+    bool hash_deep = false;  // the table's entry is as deep as this search
 
     // Step 4. An internal-deepening pass goes straight to the moves already listed.
     if (!deepening) {
         // Near the leaves the futility rule evaluates this position: start that load now.
         if (depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && !in_check) ehash_prefetch(hashkey);
         // Step 5. Hash probe.
-        bool hash_deep = false;
         count_up(hash_probes);
-        HashEntry* h = hash_probe();
+        HashEntry* h = hash_probe_key(hashkey);
         if (!h) {
             count_up(hash_misses);
         } else {
@@ -316,6 +362,10 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     PinsAndChecks lines;  // found when the futility rule first needs them
     bool lines_found = false;
     bool drop_unmade = false;  // moves may be dropped unmade: decided with the lines
+    // Children of the list whose entries are on their way: the table entries of every
+    // evasion when the evasion pass probed them, else what the loads after generation
+    // covered.
+    int loaded = in_check && !deepening && !hash_deep && depth > 1 ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
     for (;;) {
         int stage;
@@ -327,7 +377,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // captures are searched: above the last ply their children probe the table
         // first, so their table entries; at the last ply their children are quiescence
         // searches that evaluate first, so their evaluation entries.
-        if (generating && picker.stage > 3) prefetch_children(depth > 1 && nodetype != 1, depth > 1);
+        if (generating && picker.stage > 3) loaded = prefetch_children(depth > 1 && nodetype != 1, depth > 1);
         if (!slot) {
             if (stage == PICK_END) break;
             // Nothing to start with at a principal-variation node: a shallower search finds it.
@@ -380,10 +430,14 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         int ext = 0, red = 0, v = 0;
         // Step 11.2. Make the move; the evasion list is legal already. The child
         // probes the table first thing, or as a quiescence search evaluates: start
-        // the memory access before the move is made.
-        const uint64_t child_key = key_after(m);
-        if (depth > 1) hash_prefetch(child_key);
-        else ehash_prefetch(child_key);
+        // the memory access before the move is made, unless it was started already.
+        const bool listed = stage >= PICK_IID_MOVE || in_check;
+        const bool child_loaded = listed && (loaded == LOADED_ALL || (loaded == LOADED_LOUD && !is_quiet(m)));
+        if (!child_loaded) {
+            const uint64_t child_key = key_after(m);
+            if (depth > 1) hash_prefetch(child_key);
+            else ehash_prefetch(child_key);
+        }
         domove(m);
         assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
         if (!in_check && leaves_king_attacked(m)) {
