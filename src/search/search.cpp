@@ -367,6 +367,11 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     // covered.
     int loaded = in_check && !deepening && !hash_deep && depth > 1 ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
+    // What the futility rule asks of the node alone holds for all its moves: an
+    // expected cut node that turns into an all node is still no principal-variation
+    // node, and beta, the check and the side's material stay as they are.
+    const bool futile_node =
+        depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && beta > -MATE_THRESHOLD && !in_check && material[stm] > 0;
     for (;;) {
         int stage;
         const bool generating = picker.stage <= 3 && !picker.full;
@@ -400,8 +405,9 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // move is to be made. A dropped move scores the futility value, which cannot
         // raise alpha, so only the first of a run can become the best; the window and
         // the futility value stay as they are throughout. No dropped move is reduced.
-        if (stage >= PICK_FIRST_QUIET &&
-            futility_applies(depth, stage, 0, alpha, beta, nodetype, in_check, futility, stm)) {
+        const bool futile = stage >= PICK_FIRST_QUIET && futile_node && futility <= alpha && alpha < MATE_THRESHOLD;
+        assert(futile == futility_applies(depth, stage, 0, alpha, beta, nodetype, in_check, futility, stm));
+        if (futile) {
             if (!lines_found) {
                 find_pins_and_checks(lines);
                 lines_found = true;
