@@ -34,33 +34,56 @@ void make_ties() {
     }
 }
 
+// The stage a move of this score is taken under when picked at stage s.
+int ref_stage(int s, int score) {
+    if (s >= PICK_FIRST_QUIET) return s + 1;
+    if (s == PICK_GOOD && score < KILLER2_SCORE) s = PICK_GOOD + 1;
+    return score >= GOOD_MOVE_SCORE ? s : PICK_FIRST_QUIET;
+}
+
+// Every other position has two quiet moves as killers, which take their scores before
+// the first pick. Between picks a quiet move's counter grows now and then, as a
+// cut-off below would make it, and now and then the side's table is aged: the
+// remaining values are stale either way.
 TEST(SearchReference, PickerSelectsTheFirstHighestValue) {
     init_engine_tables();
     std::ifstream in(TEST_DATA_DIR "/positions.epd");
     ASSERT_TRUE(in.good());
     std::string line;
-    while (std::getline(in, line)) {
+    for (int n = 0; std::getline(in, line); n++) {
         ASSERT_TRUE(setup_position(line.c_str())) << line;
         gen();
         make_ties();
         std::vector<Move> want(listend[ply - 1], listend[ply]);
+        std::vector<Move*> quiet;
+        for (Move* m = listend[ply - 1]; m < listend[ply]; m++)
+            if (is_quiet(*m)) quiet.push_back(m);
+        if (n % 2 == 1 && quiet.size() >= 2) {
+            killer1[ply] = move_word(*quiet.back());
+            killer2[ply] = move_word(*quiet.front());
+            want[quiet.back() - listend[ply - 1]].score = KILLER1_SCORE;
+            want[quiet.front() - listend[ply - 1]].score = KILLER2_SCORE;
+        }
         Picker p;
         picker_init(p, 0, 0, true);
-        int stage;
+        int stage, want_stage = PICK_GOOD;
         for (size_t v = 0; v < want.size(); v++) {
-            // Now and then a quiet move's counter grows between picks, as a cut-off
-            // below would make it: the remaining values are stale.
             if (v % 5 == 3 && is_quiet(want.back())) history_credit(want.back(), 10);
+            if (v % 9 == 7) history_age(2);
             size_t best = v;
             for (size_t i = v + 1; i < want.size(); i++)
                 if (ref_value(want[i]) > ref_value(want[best])) best = i;
             std::swap(want[v], want[best]);
+            want_stage = ref_stage(want_stage, want[v].score);
             const Move* got = pick_next(p, stage);
             ASSERT_NE(got, nullptr) << line;
             ASSERT_EQ(move_word(*got), move_word(want[v])) << line << " pick " << v;
+            ASSERT_EQ(got->score, want[v].score) << line << " pick " << v;
+            ASSERT_EQ(stage, want_stage) << line << " pick " << v;
         }
         EXPECT_EQ(pick_next(p, stage), nullptr) << line;
         EXPECT_EQ(stage, PICK_END);
+        killers_clear();
     }
     history_clear();
 }

@@ -171,17 +171,18 @@ template <int C>
 static Move* genc_side(Move* p) {
     const uint64_t enemies = colour_pieces(C ^ 1);
     const uint64_t occupied = enemies | colour_pieces(C);
-    // The pieces that may have a move: the busy pawns and all the others.
-    const uint64_t movers = busy_pawns<C>(enemies) | (colour_pieces(C) & ~piece_bb[BPAWN + C]);
-    for (int slot = 0; slot < 16 && !king_capture; slot++) {
-        const int f = piecelist[C][slot];
-        if (f == 0) continue;
+    // The slots of the pieces that may have a move, the busy pawns and all the others,
+    // so that the loop visits neither empty slots nor idle pawns.
+    uint32_t slots = 0;
+    for (uint64_t b = busy_pawns<C>(enemies) | (colour_pieces(C) & ~piece_bb[BPAWN + C]); b; b &= b - 1)
+        slots |= 1u << pslot[sq64_to_cell(__builtin_ctzll(b))];
+    for (; slots && !king_capture; slots &= slots - 1) {
+        const int f = piecelist[C][__builtin_ctz(slots)];
         const int code = board[f];
         if (code > 15) {
             std::printf("error in genc()");
             continue;
         }
-        if (!(movers & cell_bit(f))) continue;  // also a cell without a piece of C
         switch (code - C) {
         case BPAWN: p = pawn_captures<C>(p, f); break;
         case BKNIGHT: p = knight_captures<C>(p, f, enemies, occupied); break;

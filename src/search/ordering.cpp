@@ -1,6 +1,8 @@
 // History, killers, the staged move picker and list ordering.
 #include "search/ordering.h"
 
+#include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "movegen/gen.h"
@@ -23,6 +25,8 @@ constexpr int64_t KEY_SCALE = 1 << 16;
 static_assert(MOVELIST_SIZE <= KEY_SCALE, "list indices fit below the picking value");
 constexpr int64_t NO_KEY = INT64_MIN;
 static int64_t pick_keys[MOVELIST_SIZE + 3];
+// The killers' scores are stored as whole entries: the move word, then the score.
+static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
 
 // Exchanges two list entries, move word and score together.
 static inline void swap_moves(Move* a, Move* b) {
@@ -150,35 +154,59 @@ void pick_best(Move* q) {
     swap_moves(q, q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1))));
 }
 
-// By cell, the 64-square number, for reading history counters of a whole list quickly.
-struct SquareTable {
-    uint8_t sq[256];
+// The parts of a history counter's index within its colour's half: by from cell the
+// square number times 64, by to cell the square number; and by move type a mask that
+// keeps a counter for a quiet move and clears it for any other. With these a key costs
+// three table reads and no branch.
+struct CounterIndexTables {
+    uint32_t from_part[256];
+    uint32_t to_part[256];
+    uint32_t quiet_mask[256];
 };
-static constexpr SquareTable square_of = [] {
-    SquareTable t{};
-    for (int c = 0; c < 256; c++) t.sq[c] = is_square(c) ? static_cast<uint8_t>(cell_to_sq64(c)) : 0;
+static constexpr CounterIndexTables counter_index = [] {
+    CounterIndexTables t{};
+    for (int c = 0; c < 256; c++) {
+        t.from_part[c] = is_square(c) ? static_cast<uint32_t>(cell_to_sq64(c) << 6) : 0;
+        t.to_part[c] = is_square(c) ? static_cast<uint32_t>(cell_to_sq64(c)) : 0;
+        t.quiet_mask[c] = c >= MT_DOUBLE_STEP && c <= MT_KING_QUIET ? ~0u : 0u;
+    }
     return t;
 }();
 
-// Computes the picking keys of the remaining moves afresh and returns the highest. A
-// move's picking value is its score, for a quiet move raised by its history counter.
-// Every move's counter is read and only a quiet move's added, so that the loop does
-// not branch on the type. Once a node at most, mostly: kept out of line.
-[[gnu::noinline]] static int64_t refresh_keys(Picker& p) {
-    const uint32_t* const counters = &history[0][0][0];
-    const int end = static_cast<int>(listend[ply] - movelist);
+// Gives the killers among the remaining moves their scores (killer1's over killer2's;
+// 0 stands for none and matches no move), computes the remaining moves' picking keys
+// and returns the highest. A move's picking value is its score, for a quiet move
+// raised by its counter in the side to move's half of the history table (every listed
+// move is the side to move's). A quiet move occurs at most once in a list, so this
+// sets the same scores as finding each killer and setting its score.
+static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
+    const uint32_t* const counters = &history[stm][0][0];
+    const Move* const end = listend[ply];
+    int64_t* key = pick_keys + (p.v - movelist);
+    int64_t place = KEY_SCALE - 1 - (p.v - movelist);  // the complement of the index
     int64_t top = NO_KEY;
-    for (int i = static_cast<int>(p.v - movelist); i < end; i++) {
-        const Move& m = movelist[i];
-        const uint32_t h = counters[(m.piece & 1) << 12 | square_of.sq[m.from] << 6 | square_of.sq[m.to]];
-        const uint32_t quiet_mask = 0u - static_cast<uint32_t>(is_quiet(m));
-        const int64_t key = pick_key(int64_t{m.score} + (h & quiet_mask), i);
-        pick_keys[i] = key;
-        top = key > top ? key : top;
+    for (Move* m = p.v; m < end; m++, key++, place--) {
+        assert((m->piece & 1) == stm);
+        const uint32_t w = move_word(*m);
+        int32_t score = m->score;
+        // Stored only for a killer, and as a whole entry: a score written alone would
+        // hold up the whole-entry reads of the picks until the store completes.
+        if (w == k1 || w == k2) {
+            score = w == k1 ? KILLER1_SCORE : KILLER2_SCORE;
+            const uint64_t entry = uint64_t{w} | uint64_t{static_cast<uint32_t>(score)} << 32;
+            std::memcpy(m, &entry, sizeof entry);
+        }
+        const uint32_t h = counters[counter_index.from_part[m->from] | counter_index.to_part[m->to]];
+        *key = (int64_t{score} + (h & counter_index.quiet_mask[m->type])) * KEY_SCALE + place;
+        top = *key > top ? *key : top;
     }
     p.values_of = history_changes[stm];
     return top;
 }
+
+// The keys afresh after the side's history changed between two picks, which is rare:
+// kept out of line.
+[[gnu::noinline]] static int64_t refresh_keys(Picker& p) { return fill_keys(p, 0, 0); }
 
 // The highest key of the remaining moves.
 static int64_t highest_key(const Picker& p) {
@@ -199,39 +227,49 @@ static int64_t highest_key(const Picker& p) {
     return b2 > b0 ? b2 : b0;
 }
 
-// Swaps the first remaining move of the highest picking value into v. Keys are
-// computed afresh at the first pick of a node and after a history change, which is
-// rare between two picks: the side's history changes only when a search two plies
-// down cuts off with a quiet move.
-static void select_best(Picker& p) {
-    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p);
+// Swaps the move of the highest picking key `top` into v and hands it out. Stage 5
+// holds while the killers' scores last, 5 and 6 while the scores are good; from the
+// first move below that on, every pick counts on. Chosen without a branch on the
+// score, which changes from node to node.
+static inline Move* take_best(Picker& p, int64_t top, int& number) {
     const int first = static_cast<int>(p.v - movelist);
     const int best = static_cast<int>(KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
-    swap_moves(p.v, movelist + best);
+    // The entries are exchanged as whole words and the chosen score read from the
+    // word, not back from the list, where it would wait for the store.
+    uint64_t chosen, displaced;
+    std::memcpy(&chosen, movelist + best, sizeof chosen);
+    std::memcpy(&displaced, p.v, sizeof displaced);
+    std::memcpy(movelist + best, &displaced, sizeof displaced);
+    std::memcpy(p.v, &chosen, sizeof chosen);
+    Move chosen_move;
+    std::memcpy(&chosen_move, &chosen, sizeof chosen_move);
     // The displaced entry keeps its value at its new index.
     pick_keys[best] = (pick_keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
+    const int score = chosen_move.score, s = p.stage;
+    const int past_killers = s != PICK_GOOD || score < KILLER2_SCORE;  // 5 becomes 6
+    const int below_good = score < GOOD_MOVE_SCORE;                     // 5 or 6 becomes 7
+    const int early = PICK_GOOD + past_killers + below_good * (PICK_FIRST_QUIET - PICK_GOOD - past_killers);
+    p.stage = s >= PICK_FIRST_QUIET ? s + 1 : early;
+    return take(p, number, p.stage);
 }
 
-// The stages before picking: evasion, hash move, mate killer, generation, killers.
-// True with the result when a move is taken or deepening comes first; false when
-// the picking stages go on. Kept out of line, so that a pick does not pay for
-// what generation needs.
-[[gnu::noinline]] static bool pick_early(Picker& p, int& number, Move*& result) {
+// The stages up to the first pick: evasion, hash move, mate killer, generation,
+// killers, and the first pick with the keys computed. Kept out of line, so that a
+// later pick does not pay for what generation needs.
+[[gnu::noinline]] static Move* pick_early(Picker& p, int& number) {
     switch (p.stage) {
     case 0:
         p.stage = 1;
         if (p.t && move_to_front(p.t, p.v)) {
             p.t_taken = true;
-            result = take(p, number, PICK_EVASION);
-            return true;
+            return take(p, number, PICK_EVASION);
         }
         [[fallthrough]];
     case 1:
         p.stage = 2;
         if (p.e && p.e != p.t && place_early_move(p, p.e)) {
             p.e_taken = true;
-            result = take(p, number, PICK_HASH);
-            return true;
+            return take(p, number, PICK_HASH);
         }
         [[fallthrough]];
     case 2:
@@ -239,8 +277,7 @@ static void select_best(Picker& p) {
         p.u = mate_killer[ply];
         if (p.u && p.u != p.e && p.u != p.t && place_early_move(p, p.u)) {
             p.u_taken = true;
-            result = take(p, number, PICK_MATE_KILLER);
-            return true;
+            return take(p, number, PICK_MATE_KILLER);
         }
         [[fallthrough]];
     case 3:
@@ -253,42 +290,37 @@ static void select_best(Picker& p) {
             skip_taken(p, p.u, p.u_taken);
             if (!p.t_taken && !p.e_taken && !p.u_taken) {
                 number = PICK_WANTS_IID;
-                result = nullptr;
-                return true;
+                return nullptr;
             }
         }
         [[fallthrough]];
     default: {
         p.stage = 5;
+        if (p.v >= listend[ply]) {
+            number = PICK_END;
+            return nullptr;
+        }
+        // In a full list a killer that is the hash move or the evasion gets no score.
         uint32_t k2 = killer2[ply], k1 = killer1[ply];
-        if (k2 && (!p.full || (k2 != p.e && k2 != p.t))) set_score(p.v, k2, KILLER2_SCORE);
-        if (k1 && (!p.full || (k1 != p.e && k1 != p.t))) set_score(p.v, k1, KILLER1_SCORE);
-        p.values_of = history_changes[stm] - 1;  // the first pick computes the keys
-        return false;
+        if (p.full && (k2 == p.e || k2 == p.t)) k2 = 0;
+        if (p.full && (k1 == p.e || k1 == p.t)) k1 = 0;
+        return take_best(p, fill_keys(p, k1, k2), number);
     }
     }
 }
 
-// The next move by stages: evasion, hash move, mate killer, generation, killers, best first.
+// The next move by stages: evasion, hash move, mate killer, generation, killers, best
+// first. Keys are computed afresh after a history change, which is rare between two
+// picks: the side's history changes only when a search two plies down cuts off with
+// a quiet move.
 Move* pick_next(Picker& p, int& number) {
-    if (p.stage < 5) {
-        Move* result;
-        if (pick_early(p, number, result)) return result;
-    }
+    if (p.stage < 5) return pick_early(p, number);
     if (p.v >= listend[ply]) {
         number = PICK_END;
         return nullptr;
     }
-    select_best(p);
-    // Stage 5 holds while the killers' scores last, 5 and 6 while the scores are good;
-    // from the first move below that on, every pick counts on. Chosen without a
-    // branch on the score, which changes from node to node.
-    const int score = p.v->score, s = p.stage;
-    const int past_killers = s != PICK_GOOD || score < KILLER2_SCORE;  // 5 becomes 6
-    const int below_good = score < GOOD_MOVE_SCORE;                     // 5 or 6 becomes 7
-    const int early = PICK_GOOD + past_killers + below_good * (PICK_FIRST_QUIET - PICK_GOOD - past_killers);
-    p.stage = s >= PICK_FIRST_QUIET ? s + 1 : early;
-    return take(p, number, p.stage);
+    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p);
+    return take_best(p, top, number);
 }
 
 // Takes the move internal deepening found, when it is still to be searched.
