@@ -90,8 +90,9 @@ static bool king_attacked() {
 // close a line to the enemy king, so the full test runs only for related cells.
 static bool gives_check(const Move& m) {
     const int k = kingsq[stm];
-    bool related = may_attack[m.from - k] || may_attack[m.to - k];
-    if (!related) {
+    bool related = may_attack[m.from - k] | may_attack[m.to - k];
+    // Only en passant and castling touch a third cell.
+    if (!related && static_cast<unsigned>(m.type - MT_EN_PASSANT) <= MT_CASTLE_QUEEN - MT_EN_PASSANT) {
         if (m.type == MT_CASTLE_KING) related = may_attack[m.to - 1 - k];
         else if (m.type == MT_CASTLE_QUEEN) related = may_attack[m.to + 1 - k];
         else if (m.type == MT_EN_PASSANT) related = may_attack[(stm == BLACK ? m.to + 16 : m.to - 16) - k];
