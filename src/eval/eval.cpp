@@ -20,14 +20,13 @@ constexpr int DAMPING_SHIFT = 8;       // a side that cannot win keeps 1/256 of 
 template <int S>
 void side_terms(const SideEval& own, int* terms) {
     constexpr int O = 1 - S;
-    int king = kingsq[S];
     int safety = safety_weight(material[O]);
     terms[T_ACTIVITY] = own.open_files - BAD_BISHOP_WEIGHT * own.bad_bishop - passive_points(own.passive);
     terms[T_PIECESQUARE] = own.psq;
     terms[T_MENACE] = menace_points(own.menace);
     terms[T_SHIELD] = own.shelter;
-    terms[T_SAFETY] = (own.shelter - own.storm - king_exposure[S][king]) * safety / SAFETY_FULL;
-    terms[T_OFFENSE] = (SAFETY_FULL - safety) * (own.tropism + pst[BKING | S][king]) / SAFETY_FULL;
+    terms[T_SAFETY] = own.safety * safety / SAFETY_FULL;
+    terms[T_OFFENSE] = (SAFETY_FULL - safety) * own.offense / SAFETY_FULL;
     terms[T_PASSERS] = own.passer * endgame_weight(material[O]) / ENDGAME_UNIT;
     terms[T_WEAKNESS] = own.weak * endgame_weight(material[S]) / ENDGAME_UNIT;
 }
@@ -43,7 +42,8 @@ uint32_t eval_count;
 // The score of the current position for the side to move, from the cache when it is there.
 int evaluate() {
     // Step 1. The cache.
-    pawn_entry_prefetch();
+    uint64_t pawn_key;
+    PawnEntry* pawn_entry = pawn_entry_prefetch(pawn_key);
     EvalHashEntry& entry = ehash[static_cast<uint32_t>(hashkey) & (ehash_entries - 1)];
     const uint32_t check = static_cast<uint32_t>(hashkey >> 32);
     if (entry.check == check) return entry.score;
@@ -54,17 +54,16 @@ int evaluate() {
     if (cannot_win == (WHITE_CANNOT_WIN | BLACK_CANNOT_WIN)) return 0;
     eval_count++;
 
-    // Step 3. The pawn, rook and bishop summary.
+    // Step 3. The pieces, which need nothing of the pawn cache entry, so that its wait
+    // overlaps their work; they start each side's accumulators.
     EvalState st;
-    build_pawn_files(st);
-
-    // Step 4. Pawns and pieces, black first; within a side the passers keep list order.
-    pawn_terms<BLACK>(st);
     piece_terms<BLACK>(st);
-    pawn_terms<WHITE>(st);
     piece_terms<WHITE>(st);
 
-    // Step 5. The kings.
+    // Step 4. The pawn cache entry, built on a miss; the pawns, black first, and the kings.
+    build_pawn_files(st, *pawn_entry, pawn_key);
+    pawn_terms<BLACK>(st);
+    pawn_terms<WHITE>(st);
     king_terms<BLACK>(st);
     king_terms<WHITE>(st);
 

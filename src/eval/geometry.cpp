@@ -3,6 +3,7 @@
 DiffTable<int> distance;
 DiffTable<int> may_attack;
 int8_t pst[16][192];
+int8_t pst_sq[16][64];
 
 // White's piece-square values, rank 8 first, files a to h.
 static constexpr int8_t white_pawn_pst[64] = {
@@ -82,7 +83,7 @@ void init_geometry() {
         }
 }
 
-// Fills pst: the white grids, their vertical mirrors for black, codes 8 and 9 as the kings.
+// Fills pst and pst_sq: the white grids, their vertical mirrors for black, codes 8 and 9 as the kings.
 void init_pst() {
     static const struct {
         int code;
@@ -103,4 +104,6 @@ void init_pst() {
         pst[OFFBOARD][c] = pst[BKING][c];
         pst[OFFBOARD + 1][c] = pst[WKING][c];
     }
+    for (int code = 0; code < 16; code++)
+        for (int sq = 0; sq < 64; sq++) pst_sq[code][sq] = pst[code][sq64_to_cell(sq)];
 }

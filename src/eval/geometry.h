@@ -8,6 +8,8 @@
 extern DiffTable<int> distance;
 extern DiffTable<int> may_attack;
 extern int8_t pst[16][192];
+// pst by 0..63 square, for the evaluation's walks over bitboards.
+extern int8_t pst_sq[16][64];
 
 void init_geometry();
 void init_pst();

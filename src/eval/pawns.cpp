@@ -1,7 +1,5 @@
-// Pawn structure: the per-file summary, passed pawns, weaknesses and the pawns' other shares.
+// Pawn structure: passed pawns, weaknesses, shelter and storm, and the pawns' other shares.
 #include "eval/pawns.h"
-
-#include <cstring>
 
 #include "eval/eval_tables.h"
 #include "eval/geometry.h"
@@ -21,91 +19,95 @@ constexpr int THIN_SHELTER_PENALTY = 16;
 constexpr uint32_t PAWN_CACHE_ENTRIES = 32768;
 PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
 
-// Files are stored with an offset of one, so that files -1 and 8 exist and read as empty.
-constexpr int FILE_SLOTS = 10;
-
-// The per-file summary while an entry is built.
-struct FileRanks {
-    int8_t front[2][FILE_SLOTS];    // most advanced own pawn of the file; 1 if none
-    int8_t rear[2][FILE_SLOTS];     // least advanced own pawn of the file; 8 if none
-};
-
-// The highest rank, in the other side's terms, of a pawn of colour `enemy` on a file slot; 1 if none.
-int enemy_top(const FileRanks& fr, int enemy, int slot) { return 9 - fr.rear[enemy][slot]; }
-
-// Fills the per-file summary of colour C's pawns into fr.
+// The squares that colour C sees behind a bit of b on its file: those with a bit of b
+// somewhere ahead of them.
 template <int C>
-void pawn_files(FileRanks& fr) {
-    int8_t* front = fr.front[C];
-    int8_t* rear = fr.rear[C];
-    std::memset(front, 1, sizeof fr.front[C]);
-    std::memset(rear, 8, sizeof fr.rear[C]);
-    for (uint64_t b = piece_bb[BPAWN | C]; b; b &= b - 1) {
-        int cell = sq64_to_cell(__builtin_ctzll(b));
-        int f = file_of(cell) + 1;
-        int r = rel_rank<C>(cell);
-        if (r > front[f]) front[f] = static_cast<int8_t>(r);
-        if (r < rear[f]) rear[f] = static_cast<int8_t>(r);
+uint64_t behind(uint64_t b) {
+    if (C == WHITE) {
+        b <<= 8;
+        b |= b << 8;
+        b |= b << 16;
+        return b | b << 32;
     }
+    b >>= 8;
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | b >> 32;
 }
 
-// The pawn-only rules of colour C's pawns and the shelter and storm of its king, into e.
+// The squares beside the bits of b on the same rank.
+inline uint64_t beside(uint64_t b) { return (b & ~FILE_H_BITS) << 1 | (b & ~FILE_A_BITS) >> 1; }
+
+// The rank, as colour C sees it, of the least advanced of C's pawns b on one file; 8 if none.
 template <int C>
-void pawn_structure(PawnEntry& e, const FileRanks& fr) {
+int rear_rank(uint64_t b) {
+    if (b == 0) return 8;
+    return sq_rank<C>(C == WHITE ? 63 - __builtin_clzll(b) : __builtin_ctzll(b));
+}
+
+// The rank, as colour C sees it, of the most advanced of C's pawns b on one file; 1 if none.
+template <int C>
+int front_rank(uint64_t b) {
+    if (b == 0) return 1;
+    return sq_rank<C>(C == WHITE ? __builtin_ctzll(b) : 63 - __builtin_clzll(b));
+}
+
+// The pawn-only rules of colour C's pawns, and what its king's cell, shelter and storm
+// give, into e.
+template <int C>
+void pawn_structure(PawnEntry& e) {
     constexpr int O = 1 - C;
     constexpr int UP = FORWARD<C>;
-    const int8_t* front_of = fr.front[C];
-    const int8_t* rear_of = fr.rear[C];
+    constexpr uint64_t LAST_RANK = rank_bits<C>(8, 8);
+    constexpr uint64_t MENACE_ONE = CENTRE_FILES & rank_bits<C>(5, 5);     // central pawns on rank 5
+    constexpr uint64_t MENACE_TWO = CENTRE_FILES & rank_bits<C>(6, 7);     // and on ranks 6 and 7
+    constexpr uint64_t CENTRE16 = CENTRE_FILES & rank_bits<C>(3, 6);
     const int pawn = BPAWN | C;
-    uint64_t passers = 0;
+    const uint64_t own = piece_bb[pawn];
+    const uint64_t own_ahead = behind<C>(own);
+    const uint64_t enemy_ahead = behind<C>(piece_bb[BPAWN | O]);
+    // Passed: the front pawn of its file, with no enemy pawn ahead on it or beside it.
+    e.passers |= own & ~own_ahead & ~(enemy_ahead | beside(enemy_ahead));
+    // Behind another own pawn of its file; on a lower rank than every own pawn on the files
+    // beside it (a pawn on its last rank never is).
+    const uint64_t doubled = own & own_ahead;
+    const uint64_t backward = own & ~LAST_RANK & ~beside(own | behind<O>(own));
     int weak = 0, menace = 0, psq = 0, tropism = 0;
     int centre[2] = {0, 0};
-    for (uint64_t b = piece_bb[pawn]; b; b &= b - 1) {
-        int x = sq64_to_cell(__builtin_ctzll(b));
-        int r = rel_rank<C>(x);
-        int file = file_of(x);
-        int f = file + 1;
+    for (uint64_t b = own; b; b &= b - 1) {
+        int sq = __builtin_ctzll(b);
+        int x = sq64_to_cell(sq);
         // A set-up may leave a pawn on its last rank; with no square in front it stops on itself.
-        int stop = r == 8 ? x : x + UP;
-
-        bool front = r == front_of[f];
-        if (front && enemy_top(fr, O, f - 1) <= r && enemy_top(fr, O, f + 1) <= r &&
-            enemy_top(fr, O, f) < r)
-            passers |= uint64_t{1} << cell_to_sq64(x);
-
-        if (!front) weak += DOUBLED_PENALTY;
-        if (r < rear_of[f - 1] && r < rear_of[f + 1]) weak += BACKWARD_PENALTY;
-
-        if (file >= 2 && file <= 5) {
-            if (r == 6 || r == 7) menace += 2;
-            else if (r == 5) menace += 1;
-        }
-
-        centre[square_colour[x]] += centre16[x];
+        int stop = bit(LAST_RANK, sq) ? x : x + UP;
+        weak += DOUBLED_PENALTY * bit(doubled, sq) + BACKWARD_PENALTY * bit(backward, sq);
+        menace += bit(MENACE_ONE, sq) + 2 * bit(MENACE_TWO, sq);
+        centre[bit(LIGHT_SQUARES, sq)] += bit(CENTRE16, sq);
         tropism += tropism_weight[distance[kingsq[C] - stop]] - tropism_weight[distance[kingsq[O] - stop]];
-        psq += pst[pawn][x];
+        psq += pst_sq[pawn][sq];
     }
-    e.passers |= passers;
     e.weak[C] = static_cast<int16_t>(weak);
     e.menace[C] = static_cast<int8_t>(menace);
     e.psq[C] = static_cast<int16_t>(psq);
-    e.tropism[C] = static_cast<int16_t>(tropism);
+    e.offense[C] = static_cast<int16_t>(tropism + pst[BKING | C][kingsq[C]]);
     e.centre[C][0] = static_cast<int8_t>(centre[0]);
     e.centre[C][1] = static_cast<int8_t>(centre[1]);
 
     // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
-    int king_file = file_of(kingsq[C]);
+    const int king = kingsq[C];
+    const int king_file = file_of(king);
+    e.king_passive[C] = king_file == 0 || king_file == 7 || rel_rank<C>(king) <= 2;
     int mid = king_file <= 2 ? 1 : king_file >= 5 ? 6 : king_file;
     int shelter = 0;
     int storm = 0;
-    for (int f = mid; f <= mid + 2; f++) {  // file slots of files mid - 1 to mid + 1
-        shelter += shield_value[rear_of[f] - 1];
-        storm += storm_value[fr.front[O][f] - 1];
+    for (int f = mid - 1; f <= mid + 1; f++) {
+        const uint64_t file = FILE_A_BITS << f;
+        shelter += shield_value[rear_rank<C>(own & file) - 1];
+        storm += storm_value[front_rank<O>(piece_bb[BPAWN | O] & file) - 1];
     }
     if (shelter == FULL_SHELTER) shelter = FULL_SHELTER_VALUE;
     if (shelter < THIN_SHELTER) shelter -= THIN_SHELTER_PENALTY;
     e.shelter[C] = static_cast<int8_t>(shelter);
-    e.storm[C] = static_cast<int8_t>(storm);
+    e.safety[C] = static_cast<int16_t>(shelter - storm - king_exposure[C][king]);
 }
 
 // Whether an own rook stands behind the own pawn on x, rank r, on its file.
@@ -151,9 +153,10 @@ PawnEntry& pawn_entry_of(uint64_t& key) {
 
 }  // namespace
 
-void pawn_entry_prefetch() {
-    uint64_t key;
-    __builtin_prefetch(&pawn_entry_of(key));
+PawnEntry* pawn_entry_prefetch(uint64_t& key) {
+    PawnEntry& e = pawn_entry_of(key);
+    __builtin_prefetch(&e);
+    return &e;
 }
 
 void pawn_entry_forget() {
@@ -162,25 +165,17 @@ void pawn_entry_forget() {
     if (e.key == key) e.key = ~key;
 }
 
-// Starts every accumulator at zero and finds the cache entry of the pawns and kings;
-// on a miss the entry is built, both colours' files before either's rules.
-void build_pawn_files(EvalState& st) {
-    st.side[BLACK] = SideEval{};
-    st.side[WHITE] = SideEval{};
-    uint64_t key;
-    PawnEntry& e = pawn_entry_of(key);
+// Takes the cache entry of the pawns and kings; on a miss the entry is built.
+void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key) {
     st.pawns = &e;
     if (e.key == key) return;
-    FileRanks fr;
-    pawn_files<BLACK>(fr);
-    pawn_files<WHITE>(fr);
     e.passers = 0;
-    pawn_structure<BLACK>(e, fr);
-    pawn_structure<WHITE>(e, fr);
+    pawn_structure<BLACK>(e);
+    pawn_structure<WHITE>(e);
     e.key = key;
 }
 
-// Passers, and the pawns' shares of weakness, passive, menace and tropism.
+// Passers, and the pawns' shares of weakness, passive, menace, bad bishops and offense.
 template <int C>
 void pawn_terms(EvalState& st) {
     constexpr int O = 1 - C;
@@ -191,7 +186,9 @@ void pawn_terms(EvalState& st) {
     own.weak += e.weak[C];
     own.menace += e.menace[C];
     own.psq += e.psq[C];
-    own.tropism += e.tropism[C];
+    own.offense += e.offense[C];
+    // Each bishop counts the centre pawns on its square colour.
+    own.bad_bishop += own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
     // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
     const int d_pawn = (C == WHITE ? D1 : D8) + UP;
     for (int x = d_pawn; x <= d_pawn + 1; x++)

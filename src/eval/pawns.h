@@ -12,9 +12,10 @@ struct SideEval {
     int menace;
     int passer;
     int weak;
-    int tropism;
+    int offense;    // the pawns' king tropism and the king's table value, which Offense scales
     int shelter;
-    int storm;
+    int safety;     // the shelter less the storm and the king's exposure, which Safety scales
+    int bishops[2]; // own bishops by square colour (1 light), for the bad-bishop rule
 };
 
 // What the pawns and the two kings alone decide, cached under the pawn key and the
@@ -25,10 +26,11 @@ struct alignas(64) PawnEntry {
     uint64_t passers;               // 64-square bits of both colours' passed pawns
     int16_t weak[2];
     int16_t psq[2];
-    int16_t tropism[2];
+    int16_t offense[2];             // as in SideEval
+    int16_t safety[2];
     int8_t menace[2];
     int8_t shelter[2];
-    int8_t storm[2];
+    int8_t king_passive[2];
     int8_t centre[2][2];            // centre16 of the pawns, by square colour
 };
 static_assert(sizeof(PawnEntry) == 64, "PawnEntry fills one cache line");
@@ -54,6 +56,27 @@ inline bool is_colour(int code, int c) { return (code & 7) != 0 && (code & 1) ==
 // The 64-square bits of the a-file; square 0 is a8.
 constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
 
+// The rank of a 0..63 square as colour C sees it.
+template <int C>
+inline int sq_rank(int sq) {
+    return C == WHITE ? 8 - (sq >> 3) : (sq >> 3) + 1;
+}
+
+// 1 if square sq is in the 64-square set b.
+inline int bit(uint64_t b, int sq) { return static_cast<int>(b >> sq & 1); }
+
+constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+constexpr uint64_t CENTRE_FILES = FILE_A_BITS * 0x3C;   // files c to f
+
+// The 64-square bits of the light squares; a8 is light.
+constexpr uint64_t light_squares() {
+    uint64_t bits = 0;
+    for (int sq = 0; sq < 64; sq++)
+        if (((sq >> 3) + sq) % 2 == 0) bits |= uint64_t{1} << sq;
+    return bits;
+}
+constexpr uint64_t LIGHT_SQUARES = light_squares();
+
 // The 64-square bits of ranks lo to hi as colour C sees them.
 template <int C>
 constexpr uint64_t rank_bits(int lo, int hi) {
@@ -62,18 +85,19 @@ constexpr uint64_t rank_bits(int lo, int hi) {
     return bits;
 }
 
-// Clears the accumulators and finds the cache entry of the pawn structure, which a
-// miss builds; the terms then read it in place.
-void build_pawn_files(EvalState& st);
-
 // Starts loading the cache entry of the current pawns and kings, so that its wait
-// overlaps the evaluation cache's.
-void pawn_entry_prefetch();
+// overlaps the evaluation cache's; returns it, and its key in key.
+PawnEntry* pawn_entry_prefetch(uint64_t& key);
+
+// Takes the cache entry e of the pawn structure with its key, which a miss builds; the
+// terms then read it in place.
+void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key);
 
 // Drops the cache entry of the current pawns and kings, so that the next evaluation
 // builds it afresh (for measuring the whole evaluation).
 void pawn_entry_forget();
 
-// Applies the pawn rules to every pawn of colour C; passers in piece-list order.
+// Applies the pawn rules to every pawn of colour C; passers in piece-list order. The
+// bishops' counts by square colour must be in place.
 template <int C>
 void pawn_terms(EvalState& st);
