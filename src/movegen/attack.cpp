@@ -6,21 +6,16 @@
 #include "position/domove.h"
 #include "position/position.h"
 
-// knight_offsets and king_offsets as constants, so that the loops over the directions
-// unroll with fixed steps.
-static constexpr int knight_steps[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
-static constexpr int steps[8] = {-17, -15, 17, 15, -16, 1, 16, -1};
-
 static constexpr AttackMasks make_attack_masks() {
     AttackMasks m{};
     for (int sq = 0; sq < 64; sq++) {
         const int cell = sq64_to_cell(sq);
-        for (int o : knight_steps)
+        for (int o : knight_offsets)
             if (is_square(cell + o)) m.knight[sq] |= uint64_t{1} << cell_to_sq64(cell + o);
+        for (int o : king_offsets)
+            if (is_square(cell + o)) m.king[sq] |= uint64_t{1} << cell_to_sq64(cell + o);
         for (int i = 0; i < 8; i++)
-            if (is_square(cell + steps[i])) m.king[sq] |= uint64_t{1} << cell_to_sq64(cell + steps[i]);
-        for (int i = 0; i < 8; i++)
-            for (int c = cell + steps[i]; is_square(c); c += steps[i]) {
+            for (int c = cell + king_offsets[i]; is_square(c); c += king_offsets[i]) {
                 m.ray[i][sq] |= uint64_t{1} << cell_to_sq64(c);
                 m.ray_length[i][sq]++;
             }
@@ -52,13 +47,13 @@ static inline int attacked_by(int sq) {
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++)
         if (ray_holds(i, sq, diagonal)) {
-            int code = first_piece(sq, steps[i]);
+            int code = first_piece(sq, king_offsets[i]);
             if (code == BBISHOP + C || code == BQUEEN + C) return 1;
         }
 #pragma GCC unroll 4
     for (int i = 4; i < 8; i++)
         if (ray_holds(i, sq, straight)) {
-            int code = first_piece(sq, steps[i]);
+            int code = first_piece(sq, king_offsets[i]);
             if (code == BROOK + C || code == BQUEEN + C) return 1;
         }
     return 0;
@@ -78,11 +73,11 @@ int attacked(int k, int sq) {
     const int diag = BBISHOP + them;  // (code & 11) of a diagonal mover of that colour
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++)
-        if (ray_holds(i, sq, diagonal) && (first_piece(sq, steps[i]) & 11) == diag) return 1;
+        if (ray_holds(i, sq, diagonal) && (first_piece(sq, king_offsets[i]) & 11) == diag) return 1;
     const int orth = BROOK + them;  // (code & 13) of an orthogonal mover of that colour
 #pragma GCC unroll 4
     for (int i = 4; i < 8; i++)
-        if (ray_holds(i, sq, straight) && (first_piece(sq, steps[i]) & 13) == orth) return 1;
+        if (ray_holds(i, sq, straight) && (first_piece(sq, king_offsets[i]) & 13) == orth) return 1;
     return distance[sq - kingsq[them]] == 1;
 }
 
@@ -97,7 +92,7 @@ uint64_t evasion_targets(int k) {
             checkers++;
         }
     if (attack_masks.knight[cell_to_sq64(king)] & piece_bb[BKNIGHT + them])
-        for (int o : knight_steps)
+        for (int o : knight_offsets)
             if (board[king + o] == BKNIGHT + them) {
                 targets |= cell_bit(king + o);
                 checkers++;
@@ -106,7 +101,7 @@ uint64_t evasion_targets(int k) {
 #pragma GCC unroll 8
     for (int i = 0; i < 8; i++) {
         if (!ray_holds(i, king, i < 4 ? diagonal : straight)) continue;
-        const int step = steps[i];
+        const int step = king_offsets[i];
         uint64_t line = 0;
         int t = king + step;
         for (; board[t] == EMPTY; t += step) line |= cell_bit(t);

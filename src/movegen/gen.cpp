@@ -26,11 +26,6 @@ static Move scratch[SCRATCH_SIZE];
 // Capture score deduction by the mover's kind, so that cheaper attackers come first.
 static constexpr int mover_deduction[16] = {0, 0, 0, 0, 25, 25, 125, 125, 0, 0, 50, 50, 75, 75, 100, 100};
 
-// The steps of king_offsets and knight_offsets as constants, so that the sliders' rays
-// and the knight's jumps unroll with fixed strides.
-static constexpr int slider_steps[8] = {-17, -15, 17, 15, -16, 1, 16, -1};
-static constexpr int knight_steps[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
-
 static inline int delta_pst(int piece, int from, int to) { return pst[piece][to] - pst[piece][from]; }
 
 // Score of a capture by a pawn, knight, bishop, rook or queen.
@@ -115,7 +110,7 @@ static inline Move* gen_knight(Move* p, int f, EvasionFilter* ev = nullptr) {
     const int8_t* const ps = pst[knight];
     const int from_pst = ps[f];
 #pragma GCC unroll 8
-    for (int o : knight_steps) {
+    for (int o : knight_offsets) {
         int t = f + o, v = board[t];
         if (v == EMPTY) p = emit<EVADE>(p, ev, MT_QUIET, f, t, knight, [&] { return ps[t] - from_pst; });
         else if (is_enemy(v, C))
@@ -131,7 +126,7 @@ static inline Move* gen_slider(Move* p, int f) {
     const int from_pst = ps[f];
 #pragma GCC unroll 8
     for (int i = FIRST; i < LAST; i++) {
-        const int d = slider_steps[i];
+        const int d = king_offsets[i];
         int t = f + d;
         for (; board[t] == EMPTY; t += d) p = add_move(p, MT_QUIET, f, t, PIECE, ps[t] - from_pst);
         if (is_enemy(board[t], C)) p = add_move(p, MT_CAPTURE, f, t, PIECE, capture_score(PIECE, board[t], f, t));

@@ -9,8 +9,6 @@ const char piece_letters[17] = ".?pPnNkK#?bBrRqQ";
 const int piece_value[16] = {0, 0, 100, 100, 325, 325, 20002, 20002, 0, 0, 325, 325, 500, 500, 975, 975};
 const int capture_value[16] = {0, 0, 100, 100, 300, 300, 5000, 5000, 0, 0, 325, 325, 500, 500, 975, 975};
 const int material_units[16] = {0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 3, 3, 5, 5, 12, 12};
-const int knight_offsets[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
-const int king_offsets[8] = {-17, -15, 17, 15, -16, 1, 16, -1};
 
 static constexpr int sign(int x) { return (x > 0) - (x < 0); }
 

@@ -115,8 +115,9 @@ extern const char piece_letters[17];
 extern const int piece_value[16];
 extern const int capture_value[16];
 extern const int material_units[16];
-extern const int knight_offsets[8];
-extern const int king_offsets[8];
+// Known to the compiler, so that the loops over them unroll with constant steps.
+inline constexpr int knight_offsets[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
+inline constexpr int king_offsets[8] = {-17, -15, 17, 15, -16, 1, 16, -1};
 extern DiffTable<int> ray_step;
 extern int castle_mask[256];
 
