@@ -6,9 +6,12 @@
 #include "position/domove.h"
 #include "position/position.h"
 
+// knight_offsets and king_offsets as constants, so that the loops over the directions
+// unroll with fixed steps.
+static constexpr int knight_steps[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
+static constexpr int steps[8] = {-17, -15, 17, 15, -16, 1, 16, -1};
+
 static constexpr AttackMasks make_attack_masks() {
-    constexpr int knight_steps[8] = {-33, -31, -14, 18, 33, 31, 14, -18};
-    constexpr int steps[8] = {-17, -15, 17, 15, -16, 1, 16, -1};  // as king_offsets
     AttackMasks m{};
     for (int sq = 0; sq < 64; sq++) {
         const int cell = sq64_to_cell(sq);
@@ -46,14 +49,16 @@ static inline int attacked_by(int sq) {
     if (board[sq + pawn_dir - 1] == BPAWN + C || board[sq + pawn_dir + 1] == BPAWN + C) return 1;
     if (attack_masks.knight[cell_to_sq64(sq)] & piece_bb[BKNIGHT + C]) return 1;
     const uint64_t diagonal = diagonal_movers(C), straight = straight_movers(C);
+#pragma GCC unroll 4
     for (int i = 0; i < 4; i++)
         if (ray_holds(i, sq, diagonal)) {
-            int code = first_piece(sq, king_offsets[i]);
+            int code = first_piece(sq, steps[i]);
             if (code == BBISHOP + C || code == BQUEEN + C) return 1;
         }
+#pragma GCC unroll 4
     for (int i = 4; i < 8; i++)
         if (ray_holds(i, sq, straight)) {
-            int code = first_piece(sq, king_offsets[i]);
+            int code = first_piece(sq, steps[i]);
             if (code == BROOK + C || code == BQUEEN + C) return 1;
         }
     return 0;
@@ -71,11 +76,13 @@ int attacked(int k, int sq) {
     if (attack_masks.knight[cell_to_sq64(sq)] & piece_bb[BKNIGHT + them]) return 1;
     const uint64_t diagonal = diagonal_movers(them), straight = straight_movers(them);
     const int diag = BBISHOP + them;  // (code & 11) of a diagonal mover of that colour
+#pragma GCC unroll 4
     for (int i = 0; i < 4; i++)
-        if (ray_holds(i, sq, diagonal) && (first_piece(sq, king_offsets[i]) & 11) == diag) return 1;
+        if (ray_holds(i, sq, diagonal) && (first_piece(sq, steps[i]) & 11) == diag) return 1;
     const int orth = BROOK + them;  // (code & 13) of an orthogonal mover of that colour
+#pragma GCC unroll 4
     for (int i = 4; i < 8; i++)
-        if (ray_holds(i, sq, straight) && (first_piece(sq, king_offsets[i]) & 13) == orth) return 1;
+        if (ray_holds(i, sq, straight) && (first_piece(sq, steps[i]) & 13) == orth) return 1;
     return distance[sq - kingsq[them]] == 1;
 }
 
@@ -90,15 +97,16 @@ uint64_t evasion_targets(int k) {
             checkers++;
         }
     if (attack_masks.knight[cell_to_sq64(king)] & piece_bb[BKNIGHT + them])
-        for (int o : knight_offsets)
+        for (int o : knight_steps)
             if (board[king + o] == BKNIGHT + them) {
                 targets |= cell_bit(king + o);
                 checkers++;
             }
     const uint64_t diagonal = diagonal_movers(them), straight = straight_movers(them);
+#pragma GCC unroll 8
     for (int i = 0; i < 8; i++) {
         if (!ray_holds(i, king, i < 4 ? diagonal : straight)) continue;
-        const int step = king_offsets[i];
+        const int step = steps[i];
         uint64_t line = 0;
         int t = king + step;
         for (; board[t] == EMPTY; t += step) line |= cell_bit(t);

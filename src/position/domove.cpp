@@ -29,6 +29,26 @@ static inline void move_rook(int from, int to, int rook) {
     hashkey ^= zobrist[rook][from] ^ zobrist[rook][to];
 }
 
+// The keys, counts, rights and clocks of a capture on `to` (the cells are moved already).
+static inline void take_captured(int from, int to, int piece, int colour) {
+    piececount[captured]--;
+    material[colour] -= material_units[captured];
+    hashkey ^= zobrist[captured][to] ^ zobrist[piece][from] ^ zobrist[piece][to];
+    if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
+    if ((piece & 14) == BPAWN) pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
+    castle &= castle_mask[from] & castle_mask[to];
+    ep = 0;
+    fifty = 0;
+}
+
+// Puts the piece taken on `to` back into its colour's list, count and material.
+static inline void restore_captured(int colour, int to) {
+    piececount[captured]++;
+    material[colour] += material_units[captured];
+    piecelist[colour][captured_slot] = to;
+    pslot[to] = captured_slot;
+}
+
 static void report_bad_move(const char* what, const Move& m) {
     std::printf("\n%s", what);
     print_move_short(m);
@@ -84,6 +104,8 @@ void domove(const Move& m) {
         } else {
             fifty++;
         }
+    } else if (m.type == MT_CAPTURE) {  // the most frequent of the others
+        take_captured(from, to, piece, them);
     } else {
         switch (m.type) {
         case MT_KING_QUIET:
@@ -107,16 +129,7 @@ void domove(const Move& m) {
             break;
         case MT_KING_CAPTURE:
             kingsq[stm] = to;
-            [[fallthrough]];
-        case MT_CAPTURE:
-            piececount[captured]--;
-            material[them] -= material_units[captured];
-            hashkey ^= zobrist[captured][to] ^ zobrist[piece][from] ^ zobrist[piece][to];
-            if ((captured & 14) == BPAWN) pawnkey ^= zobrist[captured][to];
-            if ((piece & 14) == BPAWN) pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to];
-            castle &= castle_mask[from] & castle_mask[to];
-            ep = 0;
-            fifty = 0;
+            take_captured(from, to, piece, them);
             break;
         case MT_PROMOTION:
             if (captured) {
@@ -221,59 +234,55 @@ void unmove() {
     piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
     piece_bb[captured] ^= captured ? to_bit : 0;
 
-    switch (m.type) {
-    case MT_QUIET:
-    case MT_DOUBLE_STEP:
-        break;
-    case MT_KING_QUIET:
-        kingsq[stm] = from;
-        break;
-    case MT_KING_CAPTURE:
-        kingsq[stm] = from;
-        [[fallthrough]];
-    case MT_CAPTURE:
-        piececount[captured]++;
-        material[them] += material_units[captured];
-        piecelist[them][captured_slot] = to;
-        pslot[to] = captured_slot;
-        break;
-    case MT_PROMOTION:
-        board[from] = pawn_of(stm);
-        piece_bb[piece] ^= from_bit;
-        piece_bb[pawn_of(stm)] ^= from_bit;
-        piececount[pawn_of(stm)]++;
-        piececount[piece]--;
-        material[stm] -= material_units[piece];
-        if (captured) {
-            piececount[captured]++;
-            material[them] += material_units[captured];
-            piecelist[them][captured_slot] = to;
-            pslot[to] = captured_slot;
+    // The plain move needs nothing more; the capture, most of the others, is tested
+    // before the dispatch.
+    if (m.type == MT_QUIET) {
+    } else if (m.type == MT_CAPTURE) {
+        restore_captured(them, to);
+    } else {
+        switch (m.type) {
+        case MT_DOUBLE_STEP:
+            break;
+        case MT_KING_QUIET:
+            kingsq[stm] = from;
+            break;
+        case MT_KING_CAPTURE:
+            kingsq[stm] = from;
+            restore_captured(them, to);
+            break;
+        case MT_PROMOTION:
+            board[from] = pawn_of(stm);
+            piece_bb[piece] ^= from_bit;
+            piece_bb[pawn_of(stm)] ^= from_bit;
+            piececount[pawn_of(stm)]++;
+            piececount[piece]--;
+            material[stm] -= material_units[piece];
+            if (captured) restore_captured(them, to);
+            break;
+        case MT_EN_PASSANT: {
+            board[from] = pawn_of(stm);
+            board[to] = EMPTY;
+            int x = stm * 32 + ep - 16;
+            board[x] = pawn_of(them);
+            piece_bb[pawn_of(them)] ^= cell_bit(x);
+            piecelist[them][captured_slot] = x;
+            pslot[x] = captured_slot;
+            piececount[pawn_of(them)]++;
+            break;
         }
-        break;
-    case MT_EN_PASSANT: {
-        board[from] = pawn_of(stm);
-        board[to] = EMPTY;
-        int x = stm * 32 + ep - 16;
-        board[x] = pawn_of(them);
-        piece_bb[pawn_of(them)] ^= cell_bit(x);
-        piecelist[them][captured_slot] = x;
-        pslot[x] = captured_slot;
-        piececount[pawn_of(them)]++;
-        break;
-    }
-    case MT_CASTLE_KING:
-    case MT_CASTLE_QUEEN:
-        kingsq[stm] = from;
-        if (stm == WHITE) {
-            if (m.type == MT_CASTLE_KING) move_rook(F1, H1, WROOK);
-            else move_rook(D1, A1, WROOK);
-        } else {
-            if (m.type == MT_CASTLE_KING) move_rook(F8, H8, BROOK);
-            else move_rook(D8, A8, BROOK);
+        case MT_CASTLE_KING:
+        case MT_CASTLE_QUEEN:
+            kingsq[stm] = from;
+            if (stm == WHITE) {
+                if (m.type == MT_CASTLE_KING) move_rook(F1, H1, WROOK);
+                else move_rook(D1, A1, WROOK);
+            } else {
+                if (m.type == MT_CASTLE_KING) move_rook(F8, H8, BROOK);
+                else move_rook(D8, A8, BROOK);
+            }
+            hashkey = u->key;  // move_rook touched the key; the record holds the old one
+            break;
         }
-        hashkey = u->key;  // move_rook touched the key; the record holds the old one
-        break;
     }
     ASSERT_POSITION_MOVE();
 }

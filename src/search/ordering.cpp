@@ -25,8 +25,10 @@ constexpr int64_t KEY_SCALE = 1 << 16;
 static_assert(MOVELIST_SIZE <= KEY_SCALE, "list indices fit below the picking value");
 constexpr int64_t NO_KEY = INT64_MIN;
 static int64_t pick_keys[MOVELIST_SIZE + 3];
-// The killers' scores are stored as whole entries: the move word, then the score.
+// The killers' scores are stored as whole entries, built as the move word in the low
+// half of a 64-bit word and the score in the high half.
 static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low half of a word comes first in memory");
 
 // Exchanges two list entries, move word and score together.
 static inline void swap_moves(Move* a, Move* b) {
@@ -208,19 +210,19 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
 // kept out of line.
 [[gnu::noinline]] static int64_t refresh_keys(Picker& p) { return fill_keys(p, 0, 0); }
 
-// The highest key of the remaining moves.
-static int64_t highest_key(const Picker& p) {
-    int64_t* const keys = pick_keys;
-    const int first = static_cast<int>(p.v - movelist), end = static_cast<int>(listend[ply] - movelist);
+// The highest key of the moves from v to end.
+static int64_t highest_key(const Move* v, const Move* end) {
+    const int64_t* key = pick_keys + (v - movelist);
+    int64_t* const past = pick_keys + (end - movelist);
     // The entries past the list belong to the next ply, whose searches are over.
-    keys[end] = keys[end + 1] = keys[end + 2] = NO_KEY;
+    past[0] = past[1] = past[2] = NO_KEY;
     // Four independent maxima, so that no comparison waits for the one before.
-    int64_t b0 = keys[first], b1 = NO_KEY, b2 = NO_KEY, b3 = NO_KEY;
-    for (int i = first + 1; i < end; i += 4) {
-        b0 = keys[i] > b0 ? keys[i] : b0;
-        b1 = keys[i + 1] > b1 ? keys[i + 1] : b1;
-        b2 = keys[i + 2] > b2 ? keys[i + 2] : b2;
-        b3 = keys[i + 3] > b3 ? keys[i + 3] : b3;
+    int64_t b0 = key[0], b1 = NO_KEY, b2 = NO_KEY, b3 = NO_KEY;
+    for (key++; key < past; key += 4) {
+        b0 = key[0] > b0 ? key[0] : b0;
+        b1 = key[1] > b1 ? key[1] : b1;
+        b2 = key[2] > b2 ? key[2] : b2;
+        b3 = key[3] > b3 ? key[3] : b3;
     }
     b0 = b1 > b0 ? b1 : b0;
     b2 = b3 > b2 ? b3 : b2;
@@ -232,15 +234,16 @@ static int64_t highest_key(const Picker& p) {
 // first move below that on, every pick counts on. Chosen without a branch on the
 // score, which changes from node to node.
 static inline Move* take_best(Picker& p, int64_t top, int& number) {
-    const int first = static_cast<int>(p.v - movelist);
+    Move* const v = p.v;  // read once: the compiler cannot tell that the list stores leave p alone
+    const int first = static_cast<int>(v - movelist);
     const int best = static_cast<int>(KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
     // The entries are exchanged as whole words and the chosen score read from the
     // word, not back from the list, where it would wait for the store.
     uint64_t chosen, displaced;
     std::memcpy(&chosen, movelist + best, sizeof chosen);
-    std::memcpy(&displaced, p.v, sizeof displaced);
+    std::memcpy(&displaced, v, sizeof displaced);
     std::memcpy(movelist + best, &displaced, sizeof displaced);
-    std::memcpy(p.v, &chosen, sizeof chosen);
+    std::memcpy(v, &chosen, sizeof chosen);
     Move chosen_move;
     std::memcpy(&chosen_move, &chosen, sizeof chosen_move);
     // The displaced entry keeps its value at its new index.
@@ -250,7 +253,9 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
     const int below_good = score < GOOD_MOVE_SCORE;                     // 5 or 6 becomes 7
     const int early = PICK_GOOD + past_killers + below_good * (PICK_FIRST_QUIET - PICK_GOOD - past_killers);
     p.stage = s >= PICK_FIRST_QUIET ? s + 1 : early;
-    return take(p, number, p.stage);
+    number = p.stage;
+    p.v = v + 1;
+    return v;
 }
 
 // The stages up to the first pick: evasion, hash move, mate killer, generation,
@@ -315,11 +320,12 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
 // a quiet move.
 Move* pick_next(Picker& p, int& number) {
     if (p.stage < 5) return pick_early(p, number);
-    if (p.v >= listend[ply]) {
+    const Move* const end = listend[ply];
+    if (p.v >= end) {
         number = PICK_END;
         return nullptr;
     }
-    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p);
+    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p.v, end);
     return take_best(p, top, number);
 }
 

@@ -90,8 +90,9 @@ static bool king_attacked() {
 // close a line to the enemy king, so the full test runs only for related cells.
 static bool gives_check(const Move& m) {
     const int k = kingsq[stm];
-    bool related = may_attack[m.from - k] || may_attack[m.to - k];
-    if (!related) {
+    bool related = may_attack[m.from - k] | may_attack[m.to - k];
+    // Only en passant and castling touch a third cell.
+    if (!related && static_cast<unsigned>(m.type - MT_EN_PASSANT) <= MT_CASTLE_QUEEN - MT_EN_PASSANT) {
         if (m.type == MT_CASTLE_KING) related = may_attack[m.to - 1 - k];
         else if (m.type == MT_CASTLE_QUEEN) related = may_attack[m.to + 1 - k];
         else if (m.type == MT_EN_PASSANT) related = may_attack[(stm == BLACK ? m.to + 16 : m.to - 16) - k];
@@ -367,6 +368,11 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     // covered.
     int loaded = in_check && !deepening && !hash_deep && depth > 1 ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
+    // What the futility rule asks of the node alone holds for all its moves: an
+    // expected cut node that turns into an all node is still no principal-variation
+    // node, and beta, the check and the side's material stay as they are.
+    const bool futile_node =
+        depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && beta > -MATE_THRESHOLD && !in_check && material[stm] > 0;
     for (;;) {
         int stage;
         const bool generating = picker.stage <= 3 && !picker.full;
@@ -400,8 +406,9 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // move is to be made. A dropped move scores the futility value, which cannot
         // raise alpha, so only the first of a run can become the best; the window and
         // the futility value stay as they are throughout. No dropped move is reduced.
-        if (stage >= PICK_FIRST_QUIET &&
-            futility_applies(depth, stage, 0, alpha, beta, nodetype, in_check, futility, stm)) {
+        const bool futile = stage >= PICK_FIRST_QUIET && futile_node && futility <= alpha && alpha < MATE_THRESHOLD;
+        assert(futile == futility_applies(depth, stage, 0, alpha, beta, nodetype, in_check, futility, stm));
+        if (futile) {
             if (!lines_found) {
                 find_pins_and_checks(lines);
                 lines_found = true;
