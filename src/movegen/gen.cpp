@@ -195,17 +195,18 @@ static inline Move* gen_king(Move* p, int f) {
     return p;
 }
 
-// Appends the moves of the piece with `code` on f; codes of no piece of the side add nothing.
+// Appends the moves of the piece with `code` on f; codes of no piece of the side add nothing,
+// so the dispatch alone passes over them.
 // Inlined into the piece-list loop, which calls it for every piece of every node.
 template <int C>
 [[gnu::always_inline]] static inline Move* gen_piece(Move* p, int f, int code) {
-    switch (code - C) {
-    case BPAWN: return gen_pawn<C>(p, f);
-    case BKNIGHT: return gen_knight<C>(p, f);
-    case BKING: return gen_king<C>(p, f);
-    case BBISHOP: return gen_slider<C, BBISHOP + C, 0, 4>(p, f);
-    case BROOK: return gen_slider<C, BROOK + C, 4, 8>(p, f);
-    case BQUEEN: return gen_slider<C, BQUEEN + C, 0, 8>(p, f);
+    switch (code) {
+    case BPAWN + C: return gen_pawn<C>(p, f);
+    case BKNIGHT + C: return gen_knight<C>(p, f);
+    case BKING + C: return gen_king<C>(p, f);
+    case BBISHOP + C: return gen_slider<C, BBISHOP + C, 0, 4>(p, f);
+    case BROOK + C: return gen_slider<C, BROOK + C, 4, 8>(p, f);
+    case BQUEEN + C: return gen_slider<C, BQUEEN + C, 0, 8>(p, f);
     default: return p;
     }
 }
@@ -221,7 +222,7 @@ static Move* gen_side(Move* p) {
             else std::printf("error in gen()");
             continue;
         }
-        if ((code & 1) == C) p = gen_piece<C>(p, f, code);
+        p = gen_piece<C>(p, f, code);
     }
     return p;
 }

@@ -201,6 +201,48 @@ void domove(const Move& m) {
     ASSERT_POSITION_MOVE();
 }
 
+// The rest of taking back a promotion, an en-passant capture or castling, once the
+// cells, the record's items and the side are restored. Out of line, so that the frequent
+// moves keep their values in registers.
+[[gnu::noinline]] static void unmove_special(int type, int from, int to, int piece) {
+    const int them = stm ^ 1;
+    switch (type) {
+    case MT_PROMOTION: {
+        const uint64_t from_bit = square_bit[from];
+        board[from] = pawn_of(stm);
+        piece_bb[piece] ^= from_bit;
+        piece_bb[pawn_of(stm)] ^= from_bit;
+        piececount[pawn_of(stm)]++;
+        piececount[piece]--;
+        material[stm] -= material_units[piece];
+        if (captured) restore_captured(them, to);
+        break;
+    }
+    case MT_EN_PASSANT: {
+        board[from] = pawn_of(stm);
+        board[to] = EMPTY;
+        int x = stm * 32 + ep - 16;
+        board[x] = pawn_of(them);
+        piece_bb[pawn_of(them)] ^= cell_bit(x);
+        piecelist[them][captured_slot] = x;
+        pslot[x] = captured_slot;
+        piececount[pawn_of(them)]++;
+        break;
+    }
+    default:  // castling
+        kingsq[stm] = from;
+        if (stm == WHITE) {
+            if (type == MT_CASTLE_KING) move_rook(F1, H1, WROOK);
+            else move_rook(D1, A1, WROOK);
+        } else {
+            if (type == MT_CASTLE_KING) move_rook(F8, H8, BROOK);
+            else move_rook(D8, A8, BROOK);
+        }
+        hashkey = undo_top->key;  // move_rook touched the key; the record holds the old one
+        break;
+    }
+}
+
 // Takes back the move in the record below undo_top.
 void unmove() {
     assert(undo_top > undo_stack);
@@ -217,11 +259,11 @@ void unmove() {
     captured_slot = u->captured_slot;
 
     const Move m = word_to_move(u->move);
-    const int from = m.from, to = m.to, piece = m.piece;
+    const int type = m.type, from = m.from, to = m.to, piece = m.piece;
     const int them = stm ^ 1;
 
-    if (m.type > MT_KING_QUIET) {
-        report_bad_move("unmove()-ing: ", m);
+    if (type > MT_KING_QUIET) {
+        report_bad_move("unmove()-ing: ", word_to_move(u->move));  // a copy: m stays in registers
         return;
     }
 
@@ -236,11 +278,11 @@ void unmove() {
 
     // The plain move needs nothing more; the capture, most of the others, is tested
     // before the dispatch.
-    if (m.type == MT_QUIET) {
-    } else if (m.type == MT_CAPTURE) {
+    if (type == MT_QUIET) {
+    } else if (type == MT_CAPTURE) {
         restore_captured(them, to);
     } else {
-        switch (m.type) {
+        switch (type) {
         case MT_DOUBLE_STEP:
             break;
         case MT_KING_QUIET:
@@ -250,37 +292,8 @@ void unmove() {
             kingsq[stm] = from;
             restore_captured(them, to);
             break;
-        case MT_PROMOTION:
-            board[from] = pawn_of(stm);
-            piece_bb[piece] ^= from_bit;
-            piece_bb[pawn_of(stm)] ^= from_bit;
-            piececount[pawn_of(stm)]++;
-            piececount[piece]--;
-            material[stm] -= material_units[piece];
-            if (captured) restore_captured(them, to);
-            break;
-        case MT_EN_PASSANT: {
-            board[from] = pawn_of(stm);
-            board[to] = EMPTY;
-            int x = stm * 32 + ep - 16;
-            board[x] = pawn_of(them);
-            piece_bb[pawn_of(them)] ^= cell_bit(x);
-            piecelist[them][captured_slot] = x;
-            pslot[x] = captured_slot;
-            piececount[pawn_of(them)]++;
-            break;
-        }
-        case MT_CASTLE_KING:
-        case MT_CASTLE_QUEEN:
-            kingsq[stm] = from;
-            if (stm == WHITE) {
-                if (m.type == MT_CASTLE_KING) move_rook(F1, H1, WROOK);
-                else move_rook(D1, A1, WROOK);
-            } else {
-                if (m.type == MT_CASTLE_KING) move_rook(F8, H8, BROOK);
-                else move_rook(D8, A8, BROOK);
-            }
-            hashkey = u->key;  // move_rook touched the key; the record holds the old one
+        default:
+            unmove_special(type, from, to, piece);
             break;
         }
     }
