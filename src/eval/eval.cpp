@@ -39,15 +39,10 @@ const char* const eval_term_names[TERM_COUNT] = {
 int eval_terms[2][TERM_COUNT];
 uint32_t eval_count;
 
-// The score of the current position for the side to move, from the cache when it is there.
-int evaluate() {
-    // Step 1. The cache.
-    uint64_t pawn_key;
-    PawnEntry* pawn_entry = pawn_entry_prefetch(pawn_key);
-    EvalHashEntry& entry = ehash[static_cast<uint32_t>(hashkey) & (ehash_entries - 1)];
-    const uint32_t check = static_cast<uint32_t>(hashkey >> 32);
-    if (entry.check == check) return entry.score;
-
+// The full evaluation of a position whose cache entry missed; stores the score there.
+// Out of line, so that a cache hit saves and restores none of the registers it needs.
+[[gnu::noinline]] static int evaluate_full(EvalHashEntry& entry, uint32_t check, PawnEntry& pawn_entry,
+                                           uint64_t pawn_key) {
     // Step 2. Material; a position that neither side can win is a draw at once.
     int cannot_win = BLACK_CANNOT_WIN;
     const int m = material_balance(cannot_win);
@@ -61,13 +56,13 @@ int evaluate() {
     piece_terms<WHITE>(st);
 
     // Step 4. The pawn cache entry, built on a miss; the pawns, black first, and the kings.
-    build_pawn_files(st, *pawn_entry, pawn_key);
+    build_pawn_files(st, pawn_entry, pawn_key);
     pawn_terms<BLACK>(st);
     pawn_terms<WHITE>(st);
     king_terms<BLACK>(st);
     king_terms<WHITE>(st);
 
-    // Step 6. The terms and the positional balance from White's view.
+    // Step 5. The terms and the positional balance from White's view.
     int* w = eval_terms[WHITE];
     int* b = eval_terms[BLACK];
     side_terms<WHITE>(st.side[WHITE], w);
@@ -78,14 +73,25 @@ int evaluate() {
         if (t != T_SHIELD) p += w[t] - b[t];
     p -= w[T_WEAKNESS] - b[T_WEAKNESS];
 
-    // Step 7. The positional edge of a side that cannot win is nearly worthless.
+    // Step 6. The positional edge of a side that cannot win is nearly worthless.
     int favoured = m + p > 0 ? WHITE : m + p < 0 ? BLACK : 1 - stm;
     int bit = favoured == WHITE ? WHITE_CANNOT_WIN : BLACK_CANNOT_WIN;
     if (cannot_win & bit) p /= 1 << DAMPING_SHIFT;
     int score = stm == WHITE ? m + p : -p - m;
 
-    // Step 8. Store.
+    // Step 7. Store.
     entry.check = check;
     entry.score = score;
     return score;
+}
+
+// The score of the current position for the side to move, from the cache when it is there.
+int evaluate() {
+    // Step 1. The cache; the pawn cache entry starts loading too, for a miss.
+    uint64_t pawn_key;
+    PawnEntry* pawn_entry = pawn_entry_prefetch(pawn_key);
+    EvalHashEntry& entry = ehash[static_cast<uint32_t>(hashkey) & (ehash_entries - 1)];
+    const uint32_t check = static_cast<uint32_t>(hashkey >> 32);
+    if (entry.check == check) return entry.score;
+    return evaluate_full(entry, check, *pawn_entry, pawn_key);
 }

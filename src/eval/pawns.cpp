@@ -191,8 +191,9 @@ void pawn_terms(EvalState& st) {
     own.bad_bishop += own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
     // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
     const int d_pawn = (C == WHITE ? D1 : D8) + UP;
-    for (int x = d_pawn; x <= d_pawn + 1; x++)
-        if (board[x] == pawn && board[x + UP] != EMPTY) own.passive++;
+    if (piece_bb[pawn] & (cell_bit(d_pawn) | cell_bit(d_pawn + 1)))
+        for (int x = d_pawn; x <= d_pawn + 1; x++)
+            if (board[x] == pawn && board[x + UP] != EMPTY) own.passive++;
 
     uint64_t passers = e.passers & piece_bb[pawn];
     if (passers == 0) return;

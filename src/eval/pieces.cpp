@@ -200,7 +200,8 @@ void piece_terms(EvalState& st) {
     });
     const uint64_t majors = piece_bb[BROOK | C] | piece_bb[BQUEEN | C];
     if (majors) {
-        // The enemy still has a pawn on its home rank, or its king stands on its last two.
+        // For the rules of the seventh rank: the enemy still has a pawn on its home rank,
+        // or its king stands far back.
         const bool home = home_pawn<O>();
         const int enemy_king_rank = sq_rank<C>(enemy_king);
         const bool rook_seventh = home || enemy_king_rank >= 7;

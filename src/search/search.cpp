@@ -119,7 +119,10 @@ static int& futility_counter(int depth) {
 // once made, being a quiet move that is legal, neither draws nor checks, stays within
 // the fifty-move limit and is not spared. Deciding it first spares making and unmaking
 // the move.
-static inline bool drops_unmade(const Move& m, const PinsAndChecks& lines) {
+static inline bool drops_unmade(const Move& move, const PinsAndChecks& lines) {
+    // The fields taken from one load of the move's word, which spares the compiler
+    // spilling them byte by byte and reading them back wider.
+    const Move m = word_to_move(move_word(move));
     if (m.type != MT_QUIET && m.type != MT_DOUBLE_STEP) return false;
     if (futility_spares(m, stm) || quiet_move_exposes(lines, m) || quiet_move_checks(lines, m)) return false;
     const int clock = (m.piece & 14) == BPAWN ? 0 : fifty + 1;
