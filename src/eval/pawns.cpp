@@ -175,7 +175,8 @@ void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key) {
     e.key = key;
 }
 
-// Passers, and the pawns' shares of weakness, passive, menace, bad bishops and offense.
+// Passers, weakness, bad bishops and offense, and the pawns' shares of passive, menace
+// and the piece-square sum.
 template <int C>
 void pawn_terms(EvalState& st) {
     constexpr int O = 1 - C;
@@ -183,12 +184,13 @@ void pawn_terms(EvalState& st) {
     SideEval& own = st.side[C];
     const PawnEntry& e = *st.pawns;
     const int pawn = BPAWN | C;
-    own.weak += e.weak[C];
+    own.weak = e.weak[C];
     own.menace += e.menace[C];
     own.psq += e.psq[C];
-    own.offense += e.offense[C];
+    own.offense = e.offense[C];
+    own.passer = 0;
     // Each bishop counts the centre pawns on its square colour.
-    own.bad_bishop += own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
+    own.bad_bishop = own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
     // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
     const int d_pawn = (C == WHITE ? D1 : D8) + UP;
     if (piece_bb[pawn] & (cell_bit(d_pawn) | cell_bit(d_pawn + 1)))

@@ -173,7 +173,8 @@ void queen_rules(SideEval& own, int sq, bool near, bool seventh) {
 }  // namespace
 
 // Menace, passive placement and open files of the knights, bishops, rooks and queens,
-// and the bishops by square colour for the pawns' bad-bishop rule.
+// and the bishops by square colour for the pawns' bad-bishop rule; the pawns' rules start
+// the side's other accumulators.
 template <int C>
 void piece_terms(EvalState& st) {
     constexpr int O = 1 - C;
@@ -192,10 +193,11 @@ void piece_terms(EvalState& st) {
         sums.psq += pst_sq[BKNIGHT | C][sq];
     });
     const uint64_t bishop_zone = BISHOP_ZONE | near_king;
+    int light_bishops = 0;
     for_each_square(piece_bb[BBISHOP | C], [&](int sq) {
         if (bit(bishop_zone, sq)) sums.menace += minor_menace<C>(sq);
         sums.passive += passive_points_of.v[BBISHOP | C][sq];
-        sums.bishops[bit(LIGHT_SQUARES, sq)]++;
+        light_bishops += bit(LIGHT_SQUARES, sq);
         sums.psq += pst_sq[BBISHOP | C][sq];
     });
     const uint64_t majors = piece_bb[BROOK | C] | piece_bb[BQUEEN | C];
@@ -217,7 +219,15 @@ void piece_terms(EvalState& st) {
             sums.psq += pst_sq[BQUEEN | C][sq];
         });
     }
-    st.side[C] = sums;
+    // Field by field: a copy of the whole record reads it back wider than the stores
+    // that filled it, which stalls the loads.
+    SideEval& own = st.side[C];
+    own.psq = sums.psq;
+    own.open_files = sums.open_files;
+    own.passive = sums.passive;
+    own.menace = sums.menace;
+    own.bishops[0] = piececount[BBISHOP | C] - light_bishops;
+    own.bishops[1] = light_bishops;
 }
 
 // The king's passive point, shelter and safety, which come with the pawn structure.
