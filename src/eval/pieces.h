@@ -4,7 +4,7 @@
 #include "eval/pawns.h"
 
 // Applies the knight, bishop, rook and queen rules to every such piece of colour C;
-// starts the side's accumulators and reads nothing of the pawn cache entry.
+// starts the side's piece accumulators and reads nothing of the pawn cache entry.
 template <int C>
 void piece_terms(EvalState& st);
 
