@@ -153,7 +153,14 @@ void pick_best(Move* q) {
         const int64_t key = pick_key(q[i].score, i);
         top = key > top ? key : top;
     }
-    swap_moves(q, q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1))));
+    // Exchanged as whole words, so that a later whole-entry read of either place, often
+    // in the next pick, is served from one store and need not wait for it.
+    Move* const best = q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
+    uint64_t chosen, displaced;
+    std::memcpy(&chosen, best, sizeof chosen);
+    std::memcpy(&displaced, q, sizeof displaced);
+    std::memcpy(best, &displaced, sizeof displaced);
+    std::memcpy(q, &chosen, sizeof chosen);
 }
 
 // The parts of a history counter's index within its colour's half: by from cell the
