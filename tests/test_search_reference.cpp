@@ -100,6 +100,8 @@ TEST(SearchReference, ListPickSelectsTheFirstHighestScore) {
         ASSERT_TRUE(setup_position(line.c_str())) << line;
         gen();
         for (Move* m = listend[ply - 1]; m < listend[ply]; m++) m->score = scores[(m->from + m->to) % 6];
+        // The entries just past the list hold the highest score, which no pick may take.
+        for (Move* m = listend[ply]; m < listend[ply] + 3; m++) *m = Move{MT_CAPTURE, 0, 0, 0, INT32_MAX};
         std::vector<Move> want(listend[ply - 1], listend[ply]);
         for (size_t v = 0; v < want.size(); v++) {
             size_t best = v;

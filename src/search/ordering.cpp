@@ -149,11 +149,29 @@ static inline int64_t pick_key(int64_t value, int i) { return value * KEY_SCALE 
 void pick_best(Move* q) {
     const int n = static_cast<int>(listend[ply] - q);
     int64_t top = pick_key(q->score, 0);
-    for (int i = 1; i < n; i++) {
-        const int64_t key = pick_key(q[i].score, i);
-        top = key > top ? key : top;
+    if (n <= 4 && q + 4 <= movelist + MOVELIST_SIZE) {
+        // Most lists of the quiescence search hold at most four moves: these are read
+        // as four entries, so that no branch depends on the length, which changes from
+        // pick to pick. An entry past the end has 2^62 taken off its key, which puts it
+        // below every key of the list (these lie within 2^47 of 0).
+        for (int i = 1; i < 4; i++) {
+            const int64_t key = pick_key(q[i].score, i) - (int64_t{i >= n} << 62);
+            top = key > top ? key : top;
+        }
+    } else {
+        for (int i = 1; i < n; i++) {
+            const int64_t key = pick_key(q[i].score, i);
+            top = key > top ? key : top;
+        }
     }
-    swap_moves(q, q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1))));
+    // Exchanged as whole words, so that a later whole-entry read of either place, often
+    // in the next pick, is served from one store and need not wait for it.
+    Move* const best = q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
+    uint64_t chosen, displaced;
+    std::memcpy(&chosen, best, sizeof chosen);
+    std::memcpy(&displaced, q, sizeof displaced);
+    std::memcpy(best, &displaced, sizeof displaced);
+    std::memcpy(q, &chosen, sizeof chosen);
 }
 
 // The parts of a history counter's index within its colour's half: by from cell the
