@@ -3,7 +3,8 @@
 
 Each engine in turn thinks a fixed time on every position, pinned to one core; the
 speed of a search is the nodes over the time of its last thinking line, and an
-engine's figure for a position is the median of its runs.
+engine's figure for a position is the median of its runs. With --interleave the engines
+take turns run by run rather than engine by engine.
 
     bench/peer_nps.py --core 3 --seconds 5 --runs 3 build/corvane hoichess uci:glaurung \
         "uci:gnuchess -u" "uci:stockfish;Use NNUE=false"
@@ -98,29 +99,45 @@ def main():
     ap.add_argument("--core", type=int, default=0)
     ap.add_argument("--seconds", type=int, default=5)
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--interleave", action="store_true",
+                    help="go round the engines for every run instead of one engine after another")
     ap.add_argument("engines", nargs="+")
     args = ap.parse_args()
 
-    print("| engine | median nps | middlegames | " + " | ".join(p for p, _ in POSITIONS) + " |")
-    print("|---" * (3 + len(POSITIONS)) + "|")
+    engines = []
     for engine in args.engines:
         uci = engine.startswith("uci:")
         command, *option_texts = (engine[4:] if uci else engine).split(";")
-        cmd = command.split()
-        options = [tuple(o.split("=", 1)) for o in option_texts]
+        engines.append((uci, command.split(), [tuple(o.split("=", 1)) for o in option_texts]))
+
+    def measure(engine, fen):
+        uci, cmd, options = engine
+        return nps_uci(cmd, args.core, fen, args.seconds, options) if uci else nps_xboard(cmd, args.core, fen, args.seconds)
+
+    # runs[e][p]: the speeds of engine e on position p. With --interleave every run of a
+    # position goes round all engines before the next, so that a change in the machine's
+    # load falls on every engine alike.
+    runs = [[[] for _ in POSITIONS] for _ in engines]
+    if args.interleave:
+        for p, (_, fen) in enumerate(POSITIONS):
+            for _ in range(args.runs):
+                for e, engine in enumerate(engines):
+                    runs[e][p].append(measure(engine, fen))
+    print("| engine | median nps | middlegames | " + " | ".join(p for p, _ in POSITIONS) + " |")
+    print("|---" * (3 + len(POSITIONS)) + "|")
+    for e, engine in enumerate(engines):
+        if not args.interleave:
+            for p, (_, fen) in enumerate(POSITIONS):
+                runs[e][p] = [measure(engine, fen) for _ in range(args.runs)]
         rates = []
-        for _, fen in POSITIONS:
-            runs = [nps_uci(cmd, args.core, fen, args.seconds, options) if uci
-                    else nps_xboard(cmd, args.core, fen, args.seconds)
-                    for _ in range(args.runs)]
-            runs = [r for r in runs if r]
-            rates.append(statistics.median(runs) if runs else 0.0)
+        for p in range(len(POSITIONS)):
+            done = [r for r in runs[e][p] if r]
+            rates.append(statistics.median(done) if done else 0.0)
         mids = [r for (name, _), r in zip(POSITIONS, rates) if name.startswith("mid")]
         m = lambda x: f"{x / 1e6:.2f} M"
-        print(f"| {cmd[0].split('/')[-1]} | {m(statistics.median(rates))} | "
+        print(f"| {engine[1][0].split('/')[-1]} | {m(statistics.median(rates))} | "
               f"{m(min(mids))}-{m(max(mids))} | " + " | ".join(f"{r / 1e6:.2f}" for r in rates) + " |",
               flush=True)
-
 
 if __name__ == "__main__":
     main()
