@@ -30,11 +30,18 @@ static int64_t pick_keys[MOVELIST_SIZE + 3];
 static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low half of a word comes first in memory");
 
-// Exchanges two list entries, move word and score together.
-static inline void swap_moves(Move* a, Move* b) {
-    Move t = *a;
-    *a = *b;
-    *b = t;
+// Exchanges two list entries, move word and score together, and returns the entry now
+// at a. Done as whole words, so that a later whole-entry read of either place, often in
+// the next pick, is served from one store and need not wait for it.
+static inline Move swap_moves(Move* a, Move* b) {
+    uint64_t at_a, at_b;
+    std::memcpy(&at_a, a, sizeof at_a);
+    std::memcpy(&at_b, b, sizeof at_b);
+    std::memcpy(b, &at_a, sizeof at_a);
+    std::memcpy(a, &at_b, sizeof at_b);
+    Move moved;
+    std::memcpy(&moved, &at_b, sizeof moved);
+    return moved;
 }
 
 // The first move from `from` to the end of the current ply's list with this move word.
@@ -164,14 +171,7 @@ void pick_best(Move* q) {
             top = key > top ? key : top;
         }
     }
-    // Exchanged as whole words, so that a later whole-entry read of either place, often
-    // in the next pick, is served from one store and need not wait for it.
-    Move* const best = q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
-    uint64_t chosen, displaced;
-    std::memcpy(&chosen, best, sizeof chosen);
-    std::memcpy(&displaced, q, sizeof displaced);
-    std::memcpy(best, &displaced, sizeof displaced);
-    std::memcpy(q, &chosen, sizeof chosen);
+    swap_moves(q, q + (KEY_SCALE - 1 - (top & (KEY_SCALE - 1))));
 }
 
 // The parts of a history counter's index within its colour's half: by from cell the
@@ -255,15 +255,9 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
     Move* const v = p.v;  // read once: the compiler cannot tell that the list stores leave p alone
     const int first = static_cast<int>(v - movelist);
     const int best = static_cast<int>(KEY_SCALE - 1 - (top & (KEY_SCALE - 1)));
-    // The entries are exchanged as whole words and the chosen score read from the
-    // word, not back from the list, where it would wait for the store.
-    uint64_t chosen, displaced;
-    std::memcpy(&chosen, movelist + best, sizeof chosen);
-    std::memcpy(&displaced, v, sizeof displaced);
-    std::memcpy(movelist + best, &displaced, sizeof displaced);
-    std::memcpy(v, &chosen, sizeof chosen);
-    Move chosen_move;
-    std::memcpy(&chosen_move, &chosen, sizeof chosen_move);
+    // The chosen score is read from the exchanged word, not back from the list, where
+    // it would wait for the store.
+    const Move chosen_move = swap_moves(v, movelist + best);
     // The displaced entry keeps its value at its new index.
     pick_keys[best] = (pick_keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
     const int score = chosen_move.score, s = p.stage;
