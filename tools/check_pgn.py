@@ -6,9 +6,10 @@ Usage: tools/check_pgn.py [--engine NAME] [--games N] GAMES.pgn
 Every game is replayed move by move: each SAN move must be legal, and the game
 must end by a rule that holds in the final position: checkmate, stalemate, a
 resignation, a draw agreed, or a draw claim that is true (threefold repetition,
-fifty moves, too little material to mate). A time forfeit, a forfeit for an
-illegal move or a false claim, an unfinished game or an interface abort is a
-failure. Prints one line per game and the score of ENGINE; exits 1 on a failure.
+fifty moves, too little material to mate). ENGINE losing on time, a forfeit
+for an illegal move or a false claim, an unfinished game or an interface abort is
+a failure. The opponent losing on time is not (a peer with a short clock on a
+loaded machine); its moves up to then are still checked. Prints one line per game and the score of ENGINE; exits 1 on a failure.
 """
 
 import argparse
@@ -275,12 +276,22 @@ DRAW_RULES = [
 BAD_ENDS = r"on time|forfeit|illegal|false|xboard exit|user adjudication|long game|crash|exited|disconnect"
 
 
-def judge(tags, body):
+def opponent_flag(tags, comment, result, engine):
+    """True when the game ended by the flag of the side that is not ENGINE."""
+    match = re.fullmatch(r"(White|Black) wins on time", comment.strip(), re.I)
+    if not match or result != ("1-0" if match.group(1).lower() == "white" else "0-1"):
+        return False
+    loser = tags.get("Black" if match.group(1).lower() == "white" else "White", "")
+    return not loser.startswith(engine)
+
+
+def judge(tags, body, engine):
     """'' when the game ended by a rule that holds, else the reason it did not."""
     moves, comment, result = split_movetext(body)
     if tags.get("Result", "*") != result or result == "*":
         return "unfinished (result %s, tag %s)" % (result, tags.get("Result"))
-    if re.search(BAD_ENDS, comment, re.I):
+    flagged = opponent_flag(tags, comment, result, engine)
+    if not flagged and re.search(BAD_ENDS, comment, re.I):
         return "ended by: " + comment
     pos = Position.from_fen(tags["FEN"]) if "FEN" in tags else Position()
     seen = {pos.key(): 1}
@@ -291,6 +302,8 @@ def judge(tags, body):
         pos = pos.play(move)
         k = pos.key()
         seen[k] = seen.get(k, 0) + 1
+    if flagged:
+        return ""
     has_moves = bool(pos.legal_moves())
     mover_wins = "0-1" if pos.white else "1-0"
     low = comment.lower()
@@ -329,7 +342,7 @@ def main():
     points = {"1-0": (1, 0), "0-1": (0, 1), "1/2-1/2": (0.5, 0.5)}
     score, failures, tally = 0.0, 0, {"won": 0, "drawn": 0, "lost": 0}
     for i, (tags, body) in enumerate(games, 1):
-        problem = judge(tags, body)
+        problem = judge(tags, body, args.engine)
         _, comment, result = split_movetext(body)
         white = tags.get("White", "?")
         print("%3d %-24s %-24s %-8s {%s}%s" % (i, white[:24], tags.get("Black", "?")[:24], result,
