@@ -73,11 +73,16 @@ uint32_t eval_count;
         if (t != T_SHIELD) p += w[t] - b[t];
     p -= w[T_WEAKNESS] - b[T_WEAKNESS];
 
-    // Step 6. The positional edge of a side that cannot win is nearly worthless.
-    int favoured = m + p > 0 ? WHITE : m + p < 0 ? BLACK : 1 - stm;
-    int bit = favoured == WHITE ? WHITE_CANNOT_WIN : BLACK_CANNOT_WIN;
-    if (cannot_win & bit) p /= 1 << DAMPING_SHIFT;
-    int score = stm == WHITE ? m + p : -p - m;
+    // Step 6. The positional edge of a side that cannot win is nearly worthless; only the
+    // pawn endings get here with such a side.
+    if (cannot_win) {
+        int favoured = m + p > 0 ? WHITE : m + p < 0 ? BLACK : 1 - stm;
+        int bit = favoured == WHITE ? WHITE_CANNOT_WIN : BLACK_CANNOT_WIN;
+        if (cannot_win & bit) p /= 1 << DAMPING_SHIFT;
+    }
+    // Negated for black to move without a branch on the side, which alternates ply by ply.
+    const int black_to_move = stm - 1;   // all ones for black, 0 for white
+    int score = ((m + p) ^ black_to_move) - black_to_move;
 
     // Step 7. Store.
     entry.check = check;
