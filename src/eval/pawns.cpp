@@ -18,6 +18,9 @@ constexpr int THIN_SHELTER_PENALTY = 16;
 // Entries of the pawn-structure cache; a power of two.
 constexpr uint32_t PAWN_CACHE_ENTRIES = 32768;
 PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
+// The top 16 bits of each entry's key, small enough to stay in the core's cache: a
+// mismatch is a miss known without waiting for the entry itself to arrive.
+uint16_t pawn_tags[PAWN_CACHE_ENTRIES];
 
 // The squares that colour C sees behind a bit of b on its file: those with a bit of b
 // somewhere ahead of them.
@@ -145,34 +148,44 @@ int passer_bonus(const SideEval& own, int x, int r, int stop) {
     return bonus;
 }
 
-// The cache entry of the current pawns and kings, found or not.
-PawnEntry& pawn_entry_of(uint64_t& key) {
+// The index of the cache entry of the current pawns and kings, found or not.
+uint32_t pawn_index_of(uint64_t& key) {
     key = pawnkey ^ zobrist[BKING][kingsq[BLACK]] ^ zobrist[WKING][kingsq[WHITE]];
-    return pawn_cache[static_cast<uint32_t>(key) & (PAWN_CACHE_ENTRIES - 1)];
+    return static_cast<uint32_t>(key) & (PAWN_CACHE_ENTRIES - 1);
+}
+
+// The tag of a key: its top bits, which the index does not use.
+uint16_t tag_of(uint64_t key) { return static_cast<uint16_t>(key >> 48); }
+
+// Writes the key of entry i, and its tag with it.
+void set_key(uint32_t i, uint64_t key) {
+    pawn_cache[i].key = key;
+    pawn_tags[i] = tag_of(key);
 }
 
 }  // namespace
 
 PawnEntry* pawn_entry_prefetch(uint64_t& key) {
-    PawnEntry& e = pawn_entry_of(key);
+    PawnEntry& e = pawn_cache[pawn_index_of(key)];
     __builtin_prefetch(&e);
     return &e;
 }
 
 void pawn_entry_forget() {
     uint64_t key;
-    PawnEntry& e = pawn_entry_of(key);
-    if (e.key == key) e.key = ~key;
+    const uint32_t i = pawn_index_of(key);
+    if (pawn_cache[i].key == key) set_key(i, ~key);
 }
 
 // Takes the cache entry of the pawns and kings; on a miss the entry is built.
 void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key) {
     st.pawns = &e;
-    if (e.key == key) return;
+    const uint32_t i = static_cast<uint32_t>(&e - pawn_cache);
+    if (pawn_tags[i] == tag_of(key) && e.key == key) return;
     e.passers = 0;
     pawn_structure<BLACK>(e);
     pawn_structure<WHITE>(e);
-    e.key = key;
+    set_key(i, key);
 }
 
 // Passers, weakness, bad bishops and offense, and the pawns' shares of passive, menace
