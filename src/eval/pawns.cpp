@@ -166,9 +166,10 @@ void set_key(uint32_t i, uint64_t key) {
 }  // namespace
 
 PawnEntry* pawn_entry_prefetch(uint64_t& key) {
-    PawnEntry& e = pawn_cache[pawn_index_of(key)];
-    __builtin_prefetch(&e);
-    return &e;
+    const uint32_t i = pawn_index_of(key);
+    __builtin_prefetch(&pawn_tags[i]);
+    __builtin_prefetch(&pawn_cache[i]);
+    return &pawn_cache[i];
 }
 
 void pawn_entry_forget() {
