@@ -146,16 +146,21 @@ static inline int clock_after(const Move& m) {
 }
 
 // In check: lists the legal evasions in the ply's list, each lowered by the material
-// of its piece, and starts loading their children's table entries. Done before the
-// node's own probe, so that generation and the children's loads overlap the wait for
-// the node's entry. Returns the number of legal moves. No move is made (en passant
-// aside): legality is found unmade.
-static int list_evasions() {
+// of its piece, and starts loading their children's table entries, and at the last ply
+// also their evaluation entries, which their quiescence searches read first. Done
+// before the node's own probe, so that generation and the children's loads overlap the
+// wait for the node's entry. Returns the number of legal moves. No move is made (en
+// passant aside): legality is found unmade.
+static int list_evasions(int depth) {
     Move* const start = listend[ply - 1];
     Move* end = gen_evasion_candidates(start);
     // The candidates' loads start before their legality is tested, which covers part
     // of the wait.
-    for (const Move* m = start; m < end; m++) hash_prefetch(key_after(*m));
+    for (const Move* m = start; m < end; m++) {
+        const uint64_t key = key_after(*m);
+        hash_prefetch(key);
+        if (depth == 1) ehash_prefetch(key);
+    }
     end = keep_legal_evasions(start, end);
     listend[ply] = end;
     for (Move* m = start; m < end; m++) m->score -= material_units[m->piece];
@@ -292,7 +297,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // requested first: a parent at the last ply requested only the evaluation entry
         // of a child that turned out to be in check.
         if (in_check) hash_prefetch(hashkey);
-        const int legal = in_check ? list_evasions() : 0;
+        const int legal = in_check ? list_evasions(depth) : 0;
         // Step 5. Hash probe.
         count_up(hash_probes);
         HashEntry* h = hash_probe_key(hashkey);
@@ -375,10 +380,10 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     PinsAndChecks lines;  // found when the futility rule first needs them
     bool lines_found = false;
     bool drop_unmade = false;  // moves may be dropped unmade: decided with the lines
-    // Children of the list whose entries are on their way: the table entries of every
+    // Children of the list whose entries are on their way: the entries of every
     // evasion, which were requested when they were listed, else what the loads after
     // generation covered.
-    int loaded = in_check && !deepening && depth > 1 ? LOADED_ALL : LOADED_NONE;
+    int loaded = in_check && !deepening ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
     // What the futility rule asks of the node alone holds for all its moves: an
     // expected cut node that turns into an all node is still no principal-variation
