@@ -288,6 +288,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     int nodeflags = 0;
     uint32_t hash_move = 0, evasion = 0;
     bool hash_deep = false;  // the table's entry is as deep as this search
+    bool hash_child_loaded = false;  // the hash move's child's entry was requested
 
     // Step 4. An internal-deepening pass goes straight to the moves already listed.
     if (!deepening) {
@@ -368,6 +369,19 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         if (null_move_allowed(depth, beta, null_ok, in_check)) {
             int result;
             if (null_move_cuts(depth, beta, nodeflags, result)) return result;
+        }
+        // The hash move is tried first: start loading what its child reads first. Only
+        // for a move that changes just its two cells: the move is not validated yet, and
+        // that key reads nothing but those cells, which stays in range even for a move
+        // of another position (a key collision).
+        if (hash_move && !in_check) {
+            const Move hm = word_to_move(hash_move);
+            if (static_cast<unsigned>(hm.type - MT_EN_PASSANT) > MT_DOUBLE_STEP - MT_EN_PASSANT) {
+                const uint64_t key = two_cell_key(hm, two_cell_base());
+                if (depth > 1) hash_prefetch(key);
+                else ehash_prefetch(key);
+                hash_child_loaded = true;
+            }
         }
         // Step 10. Room for the early moves before the list is generated.
         if (!in_check) listend[ply] = listend[ply - 1] + EARLY_SLOTS;
@@ -456,7 +470,8 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // probes the table first thing, or as a quiescence search evaluates: start
         // the memory access before the move is made, unless it was started already.
         const bool listed = stage >= PICK_IID_MOVE || in_check;
-        const bool child_loaded = listed && (loaded == LOADED_ALL || (loaded == LOADED_LOUD && !is_quiet(m)));
+        const bool child_loaded = listed ? loaded == LOADED_ALL || (loaded == LOADED_LOUD && !is_quiet(m))
+                                         : stage == PICK_HASH && hash_child_loaded;
         if (!child_loaded) {
             const uint64_t child_key = key_after(m);
             if (depth > 1) hash_prefetch(child_key);
