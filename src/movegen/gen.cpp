@@ -196,16 +196,10 @@ static inline Move* slider_evasions(Move* p, int f, EvasionFilter& ev) {
     return p;
 }
 
+// The castling moves of colour C whose cells are empty and safe; out of line, as most
+// nodes have no right left or are in check.
 template <int C>
-static inline Move* gen_king(Move* p, int f) {
-    constexpr int king = BKING + C;
-    for (int o : king_offsets) {
-        int t = f + o, v = board[t];
-        if (v == EMPTY) p = add_move(p, MT_KING_QUIET, f, t, king, 0);
-        else if (is_enemy(v, C))
-            p = add_move(p, MT_KING_CAPTURE, f, t, king, KING_CAPTURE_BASE + capture_value[v] + delta_pst(king, f, t));
-    }
-    if ((undo_top->flags & FLAG_IN_CHECK) || castle == 0) return p;
+[[gnu::noinline]] static Move* gen_castling(Move* p) {
     if (C == WHITE) {
         if ((castle & CASTLE_WK) && board[F1] == EMPTY && board[G1] == EMPTY &&
             !attacked_by_black(F1) && !attacked_by_black(G1))
@@ -222,6 +216,19 @@ static inline Move* gen_king(Move* p, int f) {
             p = add_move(p, MT_CASTLE_QUEEN, E8, C8, BKING, CASTLE_QUEEN_SCORE);
     }
     return p;
+}
+
+template <int C>
+static inline Move* gen_king(Move* p, int f) {
+    constexpr int king = BKING + C;
+    for (int o : king_offsets) {
+        int t = f + o, v = board[t];
+        if (v == EMPTY) p = add_move(p, MT_KING_QUIET, f, t, king, 0);
+        else if (is_enemy(v, C))
+            p = add_move(p, MT_KING_CAPTURE, f, t, king, KING_CAPTURE_BASE + capture_value[v] + delta_pst(king, f, t));
+    }
+    if ((undo_top->flags & FLAG_IN_CHECK) || castle == 0) return p;
+    return gen_castling<C>(p);
 }
 
 // Appends the moves of the piece with `code` on f; codes of no piece of the side add nothing,
