@@ -28,6 +28,17 @@ static constexpr int mover_deduction[16] = {0, 0, 0, 0, 25, 25, 125, 125, 0, 0, 
 
 static inline int delta_pst(int piece, int from, int to) { return pst[piece][to] - pst[piece][from]; }
 
+// A plain move's list entry is the sum of a part shared by the piece's moves and a part
+// of its destination, which saves building each entry from its fields. The head holds
+// minus the from cell's table value in its high half; adding the destination's value
+// there leaves the score, wrapping within the high half, as the low half never carries.
+static inline uint64_t quiet_head(int type, int from, int piece, int from_pst) {
+    return move_entry(type, from, 0, piece, -from_pst);
+}
+static inline uint64_t to_part(int to, int to_pst) {
+    return static_cast<uint64_t>(to) << 16 | static_cast<uint64_t>(static_cast<int64_t>(to_pst)) << 32;
+}
+
 // Score of a capture by a pawn, knight, bishop, rook or queen.
 static inline int capture_score(int piece, int victim, int from, int to) {
     int dp = delta_pst(piece, from, to);
@@ -123,12 +134,16 @@ static inline Move* gen_knight(Move* p, int f, EvasionFilter* ev = nullptr) {
 template <int C, int PIECE, int FIRST, int LAST>
 static inline Move* gen_slider(Move* p, int f) {
     const int8_t* const ps = pst[PIECE];
-    const int from_pst = ps[f];
+    const uint64_t head = quiet_head(MT_QUIET, f, PIECE, ps[f]);
 #pragma GCC unroll 8
     for (int i = FIRST; i < LAST; i++) {
         const int d = king_offsets[i];
         int t = f + d;
-        for (; board[t] == EMPTY; t += d) p = add_move(p, MT_QUIET, f, t, PIECE, ps[t] - from_pst);
+        // The head with the destination's cell, stepped along with it. The walk stays a
+        // loop: peeled step by step it made the generator several times its size.
+        uint64_t with_to = head + to_part(t, 0);
+#pragma GCC unroll 1
+        for (; board[t] == EMPTY; t += d, with_to += to_part(d, 0)) p = put_entry(p, with_to + to_part(0, ps[t]));
         if (is_enemy(board[t], C)) p = add_move(p, MT_CAPTURE, f, t, PIECE, capture_score(PIECE, board[t], f, t));
     }
     return p;

@@ -145,23 +145,28 @@ static inline int clock_after(const Move& m) {
     return reversible ? fifty + 1 : 0;
 }
 
-// In check: keeps only the legal moves in the ply's list, lowers each by the
-// material of its piece and, when `prefer` is set, picks the evasion whose child
-// the table rates best (or that draws). Returns the number of legal moves. No move
-// is made (en passant aside): legality, the children's keys and their repetitions are
-// found unmade.
-static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
+// In check: lists the legal evasions in the ply's list, each lowered by the material
+// of its piece, and starts loading their children's table entries. Done before the
+// node's own probe, so that generation and the children's loads overlap the wait for
+// the node's entry. Returns the number of legal moves. No move is made (en passant
+// aside): legality is found unmade.
+static int list_evasions() {
     Move* const start = listend[ply - 1];
     Move* end = gen_evasion_candidates(start);
-    // Each legal child's entry is probed below: start loading the candidates' entries
-    // before their legality is tested, which covers part of the wait.
-    if (prefer)
-        for (const Move* m = start; m < end; m++) hash_prefetch(key_after(*m));
+    // The candidates' loads start before their legality is tested, which covers part
+    // of the wait.
+    for (const Move* m = start; m < end; m++) hash_prefetch(key_after(*m));
     end = keep_legal_evasions(start, end);
     listend[ply] = end;
-    const int legal = static_cast<int>(end - start);
     for (Move* m = start; m < end; m++) m->score -= material_units[m->piece];
-    if (!prefer) return legal;
+    return static_cast<int>(end - start);
+}
+
+// In check, with the legal evasions listed: the evasion whose child the table rates
+// best, or that draws, in `evasion`; the children's keys and repetitions found unmade.
+static void prefer_evasion(int depth, int beta, uint32_t& evasion) {
+    const Move* const start = listend[ply - 1];
+    const int legal = static_cast<int>(listend[ply] - start);
     int threshold = beta;
     for (int i = 0; i < legal; i++) {
         const uint32_t mw = move_word(start[i]);
@@ -184,7 +189,6 @@ static int evasion_pass(int depth, int beta, bool prefer, uint32_t& evasion) {
             }
         }
     }
-    return legal;
 }
 
 // Bit j set for each move list[j], j < n <= 16, that is not quiet.
@@ -284,6 +288,11 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     if (!deepening) {
         // Near the leaves the futility rule evaluates this position: start that load now.
         if (depth <= FUTILITY_MAX_DEPTH && nodetype != 0 && !in_check) ehash_prefetch(hashkey);
+        // In check the evasions are listed while the node's own entry loads. Its load is
+        // requested first: a parent at the last ply requested only the evaluation entry
+        // of a child that turned out to be in check.
+        if (in_check) hash_prefetch(hashkey);
+        const int legal = in_check ? list_evasions() : 0;
         // Step 5. Hash probe.
         count_up(hash_probes);
         HashEntry* h = hash_probe_key(hashkey);
@@ -327,7 +336,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         killer1[ply + 4] = killer2[ply + 4] = mate_killer[ply + 4] = 0;
         // Step 7. In check: only legal evasions, one of them preferred.
         if (in_check) {
-            const int legal = evasion_pass(depth, beta, !hash_deep, evasion);
+            if (!hash_deep) prefer_evasion(depth, beta, evasion);
             if (legal == 0) {
                 hash_store(ply - MATE, 0, BOUND_EXACT, depth, 0);
                 return ply - MATE;
@@ -367,9 +376,9 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     bool lines_found = false;
     bool drop_unmade = false;  // moves may be dropped unmade: decided with the lines
     // Children of the list whose entries are on their way: the table entries of every
-    // evasion when the evasion pass probed them, else what the loads after generation
-    // covered.
-    int loaded = in_check && !deepening && !hash_deep && depth > 1 ? LOADED_ALL : LOADED_NONE;
+    // evasion, which were requested when they were listed, else what the loads after
+    // generation covered.
+    int loaded = in_check && !deepening && depth > 1 ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
     // What the futility rule asks of the node alone holds for all its moves: an
     // expected cut node that turns into an all node is still no principal-variation
