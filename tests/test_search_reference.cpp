@@ -41,49 +41,71 @@ int ref_stage(int s, int score) {
     return score >= GOOD_MOVE_SCORE ? s : PICK_FIRST_QUIET;
 }
 
-// Every other position has two quiet moves as killers, which take their scores before
+// Picks the whole list of a position and compares every pick with the first highest
+// value. With killers, two quiet moves are killers, which take their scores before
 // the first pick. Between picks a quiet move's counter grows now and then, as a
 // cut-off below would make it, and now and then the side's table is aged: the
-// remaining values are stale either way.
+// remaining values are stale either way. Now and then a list one ply down, as a child
+// node would have, is picked from too, which must leave this ply's picks alone.
+void expect_first_highest_picks(const std::string& line, bool killers) {
+    ASSERT_TRUE(setup_position(line.c_str())) << line;
+    gen();
+    make_ties();
+    std::vector<Move> want(listend[ply - 1], listend[ply]);
+    std::vector<Move*> quiet;
+    for (Move* m = listend[ply - 1]; m < listend[ply]; m++)
+        if (is_quiet(*m)) quiet.push_back(m);
+    if (killers && quiet.size() >= 2) {
+        killer1[ply] = move_word(*quiet.back());
+        killer2[ply] = move_word(*quiet.front());
+        want[quiet.back() - listend[ply - 1]].score = KILLER1_SCORE;
+        want[quiet.front() - listend[ply - 1]].score = KILLER2_SCORE;
+    }
+    Picker p;
+    picker_init(p, 0, 0, true);
+    int stage, want_stage = PICK_GOOD;
+    for (size_t v = 0; v < want.size(); v++) {
+        if (v % 5 == 3 && is_quiet(want.back())) history_credit(want.back(), 10);
+        if (v % 9 == 7) history_age(2);
+        if (v % 4 == 1) {
+            ply++;
+            gen();
+            Picker child;
+            picker_init(child, 0, 0, true);
+            int child_stage;
+            pick_next(child, child_stage);
+            ply--;
+        }
+        size_t best = v;
+        for (size_t i = v + 1; i < want.size(); i++)
+            if (ref_value(want[i]) > ref_value(want[best])) best = i;
+        std::swap(want[v], want[best]);
+        want_stage = ref_stage(want_stage, want[v].score);
+        const Move* got = pick_next(p, stage);
+        ASSERT_NE(got, nullptr) << line;
+        ASSERT_EQ(move_word(*got), move_word(want[v])) << line << " pick " << v;
+        ASSERT_EQ(got->score, want[v].score) << line << " pick " << v;
+        ASSERT_EQ(stage, want_stage) << line << " pick " << v;
+    }
+    EXPECT_EQ(pick_next(p, stage), nullptr) << line;
+    EXPECT_EQ(stage, PICK_END);
+    killers_clear();
+}
+
 TEST(SearchReference, PickerSelectsTheFirstHighestValue) {
     init_engine_tables();
     std::ifstream in(TEST_DATA_DIR "/positions.epd");
     ASSERT_TRUE(in.good());
     std::string line;
-    for (int n = 0; std::getline(in, line); n++) {
-        ASSERT_TRUE(setup_position(line.c_str())) << line;
-        gen();
-        make_ties();
-        std::vector<Move> want(listend[ply - 1], listend[ply]);
-        std::vector<Move*> quiet;
-        for (Move* m = listend[ply - 1]; m < listend[ply]; m++)
-            if (is_quiet(*m)) quiet.push_back(m);
-        if (n % 2 == 1 && quiet.size() >= 2) {
-            killer1[ply] = move_word(*quiet.back());
-            killer2[ply] = move_word(*quiet.front());
-            want[quiet.back() - listend[ply - 1]].score = KILLER1_SCORE;
-            want[quiet.front() - listend[ply - 1]].score = KILLER2_SCORE;
-        }
-        Picker p;
-        picker_init(p, 0, 0, true);
-        int stage, want_stage = PICK_GOOD;
-        for (size_t v = 0; v < want.size(); v++) {
-            if (v % 5 == 3 && is_quiet(want.back())) history_credit(want.back(), 10);
-            if (v % 9 == 7) history_age(2);
-            size_t best = v;
-            for (size_t i = v + 1; i < want.size(); i++)
-                if (ref_value(want[i]) > ref_value(want[best])) best = i;
-            std::swap(want[v], want[best]);
-            want_stage = ref_stage(want_stage, want[v].score);
-            const Move* got = pick_next(p, stage);
-            ASSERT_NE(got, nullptr) << line;
-            ASSERT_EQ(move_word(*got), move_word(want[v])) << line << " pick " << v;
-            ASSERT_EQ(got->score, want[v].score) << line << " pick " << v;
-            ASSERT_EQ(stage, want_stage) << line << " pick " << v;
-        }
-        EXPECT_EQ(pick_next(p, stage), nullptr) << line;
-        EXPECT_EQ(stage, PICK_END);
-        killers_clear();
+    for (int n = 0; std::getline(in, line); n++) expect_first_highest_picks(line, n % 2 == 1);
+    // Lists longer than the picks' fixed-length scans: 218 and 94 moves.
+    const char* const long_lists[] = {
+        "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+        "k7/8/2Q5/3QQ3/3QQ3/8/8/K4BNR w - - 0 1",
+    };
+    for (const char* fen : long_lists) {
+        expect_first_highest_picks(fen, false);
+        expect_first_highest_picks(fen, true);
     }
     history_clear();
 }

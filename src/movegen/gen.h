@@ -1,18 +1,29 @@
 // Pseudo-legal move generation with ordering scores.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "position/position.h"
 
 extern Move* genp;
 
-// Writes one move at p; returns the place of the next.
-inline Move* add_move(Move* p, int type, int from, int to, int piece, int score) {
-    p->type = static_cast<uint8_t>(type);
-    p->from = static_cast<uint8_t>(from);
-    p->to = static_cast<uint8_t>(to);
-    p->piece = static_cast<uint8_t>(piece);
-    p->score = score;
+// Writes one move at p as a single 8-byte store, the move word in the low half and the
+// score in the high half; returns the place of the next. The picker reads whole entries
+// right after generation, and a read spanning several smaller stores waits for them all.
+static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low half of a word comes first in memory");
+inline uint64_t move_entry(int type, int from, int to, int piece, int score) {
+    const uint32_t word = static_cast<uint32_t>(type) | static_cast<uint32_t>(from) << 8 |
+                          static_cast<uint32_t>(to) << 16 | static_cast<uint32_t>(piece) << 24;
+    return uint64_t{word} | uint64_t{static_cast<uint32_t>(score)} << 32;
+}
+inline Move* put_entry(Move* p, uint64_t entry) {
+    std::memcpy(p, &entry, sizeof entry);
     return p + 1;
+}
+inline Move* add_move(Move* p, int type, int from, int to, int piece, int score) {
+    return put_entry(p, move_entry(type, from, to, piece, score));
 }
 
 // Fills the list of the current ply; bit 0 of undo_top->flags must tell whether

@@ -94,6 +94,26 @@ static inline int first_attacker(int to, int from, int sq, uint64_t others) {
     return attack_masks.king[sq] & piece_bb[BKING + C] & others ? kingsq[C] : 0;
 }
 
+// Whether colour C has any attacker on `to` (64-square sq) among `others`; the order
+// does not matter here, so each line is searched once for every slider that moves along it.
+template <int C>
+static inline bool has_attacker(int to, int from, int sq, uint64_t others) {
+    constexpr int first_pawn = C == WHITE ? 15 : -15, second_pawn = C == WHITE ? 17 : -17;
+    if (board[to + first_pawn] == BPAWN + C && to + first_pawn != from) return true;
+    if (board[to + second_pawn] == BPAWN + C && to + second_pawn != from) return true;
+    if (((attack_masks.knight[sq] & piece_bb[BKNIGHT + C]) | (attack_masks.king[sq] & piece_bb[BKING + C])) & others)
+        return true;
+    // A ray holds an attacker when its nearest piece is a slider of the line's kind.
+    const auto on_rays = [&](int first, uint64_t sliders) {
+        for (int i = first; i < first + 4; i++)
+            if ((attack_masks.ray[i][sq] & sliders) && (sliders >> nearest_on_ray(i, sq, others) & 1)) return true;
+        return false;
+    };
+    const uint64_t diagonal = diagonal_movers(C) & others, straight = straight_movers(C) & others;
+    if ((attack_masks.diagonal_lines[sq] & diagonal) && on_rays(0, diagonal)) return true;
+    return (attack_masks.straight_lines[sq] & straight) && on_rays(4, straight);
+}
+
 // The exchange on `to` started by the capture from `from`, with both attacker lists;
 // out of line, as few exchanges need it.
 [[gnu::noinline]] static int exchange(int to, int from, uint64_t occupied, uint64_t others) {
@@ -168,7 +188,7 @@ int see(int to, int from, uint64_t occupied) {
     g = g2;
     v = piece_value[board[a]];
     // The side to move goes on with a piece of its own, or with one a has uncovered.
-    if ((white ? first_attacker<WHITE>(to, from, sq, others) : first_attacker<BLACK>(to, from, sq, others)) == 0) {
+    if (!(white ? has_attacker<WHITE>(to, from, sq, others) : has_attacker<BLACK>(to, from, sq, others))) {
         const int p = uncovered(a, to, occupied);
         if (p == 0 || (board[p] & 1) != stm) return g;
     }

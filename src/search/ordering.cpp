@@ -16,15 +16,23 @@ uint32_t killer2[KILLER_SLOTS];
 uint32_t mate_killer[KILLER_SLOTS];
 // Bumped whenever a colour's history changes, so pickers know when their values are stale.
 static uint32_t history_changes[2];
-// The picking keys of the listed moves, parallel to movelist: the picking value times
+// The picking keys of the listed moves, one for each list entry: the picking value times
 // KEY_SCALE plus the complement of the list index, so that of two keys the higher is the
 // higher value, or the earlier entry of equal values. The maximum is then unique, and
-// any order of comparisons finds the entry the selection rule asks for. Three spare
-// entries let a scan run in whole groups of four.
+// any order of comparisons finds the entry the selection rule asks for.
+//
+// Each ply's keys lie KEY_GAP entries further on than the ply before's, so that the
+// KEY_GAP entries after a list's keys are written by no deeper ply. Filled with NO_KEY
+// when the keys are computed, they let a pick scan a fixed number of keys, the next
+// power of two of the moves left (at least 8): for up to 64 moves left that ends at
+// most 31 entries past the list.
 constexpr int64_t KEY_SCALE = 1 << 16;
 static_assert(MOVELIST_SIZE <= KEY_SCALE, "list indices fit below the picking value");
 constexpr int64_t NO_KEY = INT64_MIN;
-static int64_t pick_keys[MOVELIST_SIZE + 3];
+constexpr int KEY_GAP = 32;
+constexpr int LONGEST_FIXED_SCAN = 64;
+static_assert(LONGEST_FIXED_SCAN / 2 <= KEY_GAP, "a fixed scan ends within the gap");
+static int64_t pick_keys[MOVELIST_SIZE + KEY_GAP * (MAX_PLY + 1)];
 // The killers' scores are stored as whole entries, built as the move word in the low
 // half of a 64-bit word and the score in the high half.
 static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
@@ -123,6 +131,7 @@ void picker_init(Picker& p, uint32_t evasion, uint32_t hash_move, bool full) {
     p.u = 0;
     p.t_taken = p.e_taken = p.u_taken = false;
     p.full = full;
+    p.keys = pick_keys + KEY_GAP * ply;
 }
 
 // Hands out the move at v and moves v on.
@@ -202,7 +211,7 @@ static constexpr CounterIndexTables counter_index = [] {
 static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
     const uint32_t* const counters = &history[stm][0][0];
     const Move* const end = listend[ply];
-    int64_t* key = pick_keys + (p.v - movelist);
+    int64_t* key = p.keys + (p.v - movelist);
     int64_t place = KEY_SCALE - 1 - (p.v - movelist);  // the complement of the index
     int64_t top = NO_KEY;
     for (Move* m = p.v; m < end; m++, key++, place--) {
@@ -220,6 +229,7 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
         *key = (int64_t{score} + (h & counter_index.quiet_mask[m->type])) * KEY_SCALE + place;
         top = *key > top ? *key : top;
     }
+    for (int i = 0; i < KEY_GAP; i++) key[i] = NO_KEY;
     p.values_of = history_changes[stm];
     return top;
 }
@@ -228,23 +238,41 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
 // kept out of line.
 [[gnu::noinline]] static int64_t refresh_keys(Picker& p) { return fill_keys(p, 0, 0); }
 
-// The highest key of the moves from v to end.
-static int64_t highest_key(const Move* v, const Move* end) {
-    const int64_t* key = pick_keys + (v - movelist);
-    int64_t* const past = pick_keys + (end - movelist);
-    // The entries past the list belong to the next ply, whose searches are over.
-    past[0] = past[1] = past[2] = NO_KEY;
+// Hides a value's origin from the compiler, which would otherwise merge the four
+// maxima of a scan of known length into one chain where each comparison waits.
+static inline void keep_apart(int64_t& v) { asm("" : "+r"(v)); }
+
+// The highest of the keys from `key` to `past`, a whole number of groups of four on.
+static inline int64_t highest_of(const int64_t* key, const int64_t* past) {
     // Four independent maxima, so that no comparison waits for the one before.
-    int64_t b0 = key[0], b1 = NO_KEY, b2 = NO_KEY, b3 = NO_KEY;
-    for (key++; key < past; key += 4) {
+    int64_t b0 = key[0], b1 = key[1], b2 = key[2], b3 = key[3];
+    for (key += 4; key < past; key += 4) {
         b0 = key[0] > b0 ? key[0] : b0;
         b1 = key[1] > b1 ? key[1] : b1;
         b2 = key[2] > b2 ? key[2] : b2;
         b3 = key[3] > b3 ? key[3] : b3;
+        keep_apart(b0);
+        keep_apart(b1);
+        keep_apart(b2);
+        keep_apart(b3);
     }
     b0 = b1 > b0 ? b1 : b0;
     b2 = b3 > b2 ? b3 : b2;
     return b2 > b0 ? b2 : b0;
+}
+
+// The highest key of the moves from v to end. The keys past end are NO_KEY, so the
+// scan can cover the next power of two of the moves left, which changes seldom from
+// pick to pick: the branches that choose it are well predicted, where a loop over the
+// moves left would mispredict its exit at most picks.
+static int64_t highest_key(const int64_t* keys, const Move* v, const Move* end) {
+    const int64_t* key = keys + (v - movelist);
+    const long n = end - v;
+    if (n <= 8) return highest_of(key, key + 8);
+    if (n <= 16) return highest_of(key, key + 16);
+    if (n <= 32) return highest_of(key, key + 32);
+    if (n <= LONGEST_FIXED_SCAN) return highest_of(key, key + LONGEST_FIXED_SCAN);
+    return highest_of(key, key + ((n + 3) & ~3));
 }
 
 // Swaps the move of the highest picking key `top` into v and hands it out. Stage 5
@@ -259,7 +287,7 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
     // it would wait for the store.
     const Move chosen_move = swap_moves(v, movelist + best);
     // The displaced entry keeps its value at its new index.
-    pick_keys[best] = (pick_keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
+    p.keys[best] = (p.keys[first] & ~(KEY_SCALE - 1)) + (KEY_SCALE - 1 - best);
     const int score = chosen_move.score, s = p.stage;
     const int past_killers = s != PICK_GOOD || score < KILLER2_SCORE;  // 5 becomes 6
     const int below_good = score < GOOD_MOVE_SCORE;                     // 5 or 6 becomes 7
@@ -337,7 +365,7 @@ Move* pick_next(Picker& p, int& number) {
         number = PICK_END;
         return nullptr;
     }
-    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p.v, end);
+    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p.keys, p.v, end);
     return take_best(p, top, number);
 }
 

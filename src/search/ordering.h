@@ -57,6 +57,7 @@ struct Picker {
     bool t_taken, e_taken, u_taken;
     bool full;        // the list already holds every move (in check, or a deepening pass)
     uint32_t values_of;  // the history change count its picking values were computed at
+    int64_t* keys;       // the picking key of list entry i is keys[i]
 };
 
 // Starts a picker on the current ply's list.
