@@ -63,16 +63,22 @@ struct EvasionFilter {
 // The full-list place of each listed evasion, by its place in the list.
 static int evasion_places[MAX_PLY_MOVES];
 
-// Appends a move, in check only when it may end the check; the score is computed
-// only for a move listed.
-template <bool EVADE, typename Score>
-static inline Move* emit(Move* p, EvasionFilter* ev, int type, int from, int to, int piece, Score score) {
+// Appends a move's list entry, in check only when the move may end the check; the
+// entry is computed only for a move listed.
+template <bool EVADE, typename Entry>
+static inline Move* emit_entry(Move* p, EvasionFilter* ev, int type, int to, Entry entry) {
     if constexpr (EVADE) {
         const int place = ev->place++;
         if (!(ev->targets & cell_bit(to)) && !(type == MT_EN_PASSANT && ev->ep_helps)) return p;
         evasion_places[p - ev->first] = place;
     }
-    return add_move(p, type, from, to, piece, score());
+    return put_entry(p, entry());
+}
+
+// The same by the move's fields; the score is computed only for a move listed.
+template <bool EVADE, typename Score>
+static inline Move* emit(Move* p, EvasionFilter* ev, int type, int from, int to, int piece, Score score) {
+    return emit_entry<EVADE>(p, ev, type, to, [&] { return move_entry(type, from, to, piece, score()); });
 }
 
 template <bool EVADE = false>
@@ -83,26 +89,39 @@ static inline Move* add_promotions(Move* p, int from, int to, int colour, int bo
     return emit<EVADE>(p, ev, MT_PROMOTION, from, to, BKNIGHT + colour, [&] { return PROMO_KNIGHT + bonus; });
 }
 
+// The moves of a pawn on its seventh rank, all promotions: out of line, so that the
+// frequent pawns' generator stays small enough to be inlined.
+template <int C, bool EVADE>
+[[gnu::noinline]] static Move* gen_promotions(Move* p, int f, EvasionFilter* ev) {
+    constexpr int fwd = C == WHITE ? -16 : 16;
+    for (int d : {C == WHITE ? -15 : 15, C == WHITE ? -17 : 17}) {
+        const int v = board[f + d];
+        if (is_enemy(v, C)) p = add_promotions<EVADE>(p, f, f + d, C, capture_value[v], ev);
+    }
+    if (board[f + fwd] == EMPTY) p = add_promotions<EVADE>(p, f, f + fwd, C, 0, ev);
+    return p;
+}
+
 template <int C, bool EVADE = false>
 static inline Move* gen_pawn(Move* p, int f, EvasionFilter* ev = nullptr) {
     constexpr int pawn = BPAWN + C;
     constexpr int fwd = C == WHITE ? -16 : 16;
     constexpr int cap1 = C == WHITE ? -15 : 15;  // white looks towards h first, black towards a
     constexpr int cap2 = C == WHITE ? -17 : 17;
-    const bool on_seventh = C == WHITE ? f < 88 : f > 159;
+    // No en-passant square lies next to a pawn's diagonal steps from there.
+    if (C == WHITE ? f < 88 : f > 159) return gen_promotions<C, EVADE>(p, f, ev);
     const bool on_second = C == WHITE ? f > 159 : f < 88;
     for (int d : {cap1, cap2}) {
         int t = f + d, v = board[t];
-        if (is_enemy(v, C)) {
-            if (on_seventh) p = add_promotions<EVADE>(p, f, t, C, capture_value[v], ev);
-            else p = emit<EVADE>(p, ev, MT_CAPTURE, f, t, pawn, [&] { return capture_score(pawn, v, f, t); });
-        }
+        // capture_score of a pawn: no victim is worth less, so the exchange is never asked
+        if (is_enemy(v, C))
+            p = emit<EVADE>(p, ev, MT_CAPTURE, f, t, pawn,
+                            [&] { return CAPTURE_BASE - mover_deduction[pawn] + capture_value[v] + delta_pst(pawn, f, t); });
     }
     if (ep && (ep == f + cap1 || ep == f + cap2))
         p = emit<EVADE>(p, ev, MT_EN_PASSANT, f, ep, pawn, [&] { return EP_SCORE + delta_pst(pawn, f, ep); });
     int t = f + fwd;
     if (board[t] != EMPTY) return p;
-    if (on_seventh) return add_promotions<EVADE>(p, f, t, C, 0, ev);
     if (on_second && board[t + fwd] == EMPTY) p = emit<EVADE>(p, ev, MT_DOUBLE_STEP, f, t + fwd, pawn, [] { return 0; });
     return emit<EVADE>(p, ev, MT_QUIET, f, t, pawn, [&] { return delta_pst(pawn, f, t); });
 }
@@ -119,11 +138,11 @@ static inline Move* gen_knight(Move* p, int f, EvasionFilter* ev = nullptr) {
         }
     }
     const int8_t* const ps = pst[knight];
-    const int from_pst = ps[f];
+    const uint64_t head = quiet_head(MT_QUIET, f, knight, ps[f]);
 #pragma GCC unroll 8
     for (int o : knight_offsets) {
         int t = f + o, v = board[t];
-        if (v == EMPTY) p = emit<EVADE>(p, ev, MT_QUIET, f, t, knight, [&] { return ps[t] - from_pst; });
+        if (v == EMPTY) p = emit_entry<EVADE>(p, ev, MT_QUIET, t, [&] { return head + to_part(t, ps[t]); });
         else if (is_enemy(v, C))
             p = emit<EVADE>(p, ev, MT_CAPTURE, f, t, knight, [&] { return capture_score(knight, v, f, t); });
     }
@@ -177,16 +196,10 @@ static inline Move* slider_evasions(Move* p, int f, EvasionFilter& ev) {
     return p;
 }
 
+// The castling moves of colour C whose cells are empty and safe; out of line, as most
+// nodes have no right left or are in check.
 template <int C>
-static inline Move* gen_king(Move* p, int f) {
-    constexpr int king = BKING + C;
-    for (int o : king_offsets) {
-        int t = f + o, v = board[t];
-        if (v == EMPTY) p = add_move(p, MT_KING_QUIET, f, t, king, 0);
-        else if (is_enemy(v, C))
-            p = add_move(p, MT_KING_CAPTURE, f, t, king, KING_CAPTURE_BASE + capture_value[v] + delta_pst(king, f, t));
-    }
-    if ((undo_top->flags & FLAG_IN_CHECK) || castle == 0) return p;
+[[gnu::noinline]] static Move* gen_castling(Move* p) {
     if (C == WHITE) {
         if ((castle & CASTLE_WK) && board[F1] == EMPTY && board[G1] == EMPTY &&
             !attacked_by_black(F1) && !attacked_by_black(G1))
@@ -203,6 +216,19 @@ static inline Move* gen_king(Move* p, int f) {
             p = add_move(p, MT_CASTLE_QUEEN, E8, C8, BKING, CASTLE_QUEEN_SCORE);
     }
     return p;
+}
+
+template <int C>
+static inline Move* gen_king(Move* p, int f) {
+    constexpr int king = BKING + C;
+    for (int o : king_offsets) {
+        int t = f + o, v = board[t];
+        if (v == EMPTY) p = add_move(p, MT_KING_QUIET, f, t, king, 0);
+        else if (is_enemy(v, C))
+            p = add_move(p, MT_KING_CAPTURE, f, t, king, KING_CAPTURE_BASE + capture_value[v] + delta_pst(king, f, t));
+    }
+    if ((undo_top->flags & FLAG_IN_CHECK) || castle == 0) return p;
+    return gen_castling<C>(p);
 }
 
 // Appends the moves of the piece with `code` on f; codes of no piece of the side add nothing,

@@ -100,7 +100,7 @@ constexpr int mirror_square(int cell) { return ((cell - FIRST_SQUARE) ^ 0x70) + 
 
 // The one pair of conversions between cells and 0..63 squares (a8 = 0, h1 = 63).
 constexpr int cell_to_sq64(int cell) { return 8 * ((cell >> 4) - 4) + (cell & 7); }
-constexpr int sq64_to_cell(int sq) { return 16 * ((sq >> 3) + 4) + (sq & 7); }
+constexpr int sq64_to_cell(int sq) { return sq + (sq & ~7) + 64; }  // 16 * (row + 4) + column, in two steps
 constexpr uint64_t cell_bit(int cell) { return uint64_t{1} << cell_to_sq64(cell); }
 
 // A table indexed by the difference of two cells, -119 to +120.

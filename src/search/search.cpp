@@ -146,16 +146,21 @@ static inline int clock_after(const Move& m) {
 }
 
 // In check: lists the legal evasions in the ply's list, each lowered by the material
-// of its piece, and starts loading their children's table entries. Done before the
-// node's own probe, so that generation and the children's loads overlap the wait for
-// the node's entry. Returns the number of legal moves. No move is made (en passant
-// aside): legality is found unmade.
-static int list_evasions() {
+// of its piece, and starts loading their children's table entries, and at the last ply
+// also their evaluation entries, which their quiescence searches read first. Done
+// before the node's own probe, so that generation and the children's loads overlap the
+// wait for the node's entry. Returns the number of legal moves. No move is made (en
+// passant aside): legality is found unmade.
+static int list_evasions(int depth) {
     Move* const start = listend[ply - 1];
     Move* end = gen_evasion_candidates(start);
     // The candidates' loads start before their legality is tested, which covers part
     // of the wait.
-    for (const Move* m = start; m < end; m++) hash_prefetch(key_after(*m));
+    for (const Move* m = start; m < end; m++) {
+        const uint64_t key = key_after(*m);
+        hash_prefetch(key);
+        if (depth == 1) ehash_prefetch(key);
+    }
     end = keep_legal_evasions(start, end);
     listend[ply] = end;
     for (Move* m = start; m < end; m++) m->score -= material_units[m->piece];
@@ -283,6 +288,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     int nodeflags = 0;
     uint32_t hash_move = 0, evasion = 0;
     bool hash_deep = false;  // the table's entry is as deep as this search
+    bool hash_child_loaded = false;  // the hash move's child's entry was requested
 
     // Step 4. An internal-deepening pass goes straight to the moves already listed.
     if (!deepening) {
@@ -292,7 +298,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // requested first: a parent at the last ply requested only the evaluation entry
         // of a child that turned out to be in check.
         if (in_check) hash_prefetch(hashkey);
-        const int legal = in_check ? list_evasions() : 0;
+        const int legal = in_check ? list_evasions(depth) : 0;
         // Step 5. Hash probe.
         count_up(hash_probes);
         HashEntry* h = hash_probe_key(hashkey);
@@ -364,6 +370,19 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
             int result;
             if (null_move_cuts(depth, beta, nodeflags, result)) return result;
         }
+        // The hash move is tried first: start loading what its child reads first. Only
+        // for a move that changes just its two cells: the move is not validated yet, and
+        // that key reads nothing but those cells, which stays in range even for a move
+        // of another position (a key collision).
+        if (hash_move && !in_check) {
+            const Move hm = word_to_move(hash_move);
+            if (static_cast<unsigned>(hm.type - MT_EN_PASSANT) > MT_DOUBLE_STEP - MT_EN_PASSANT) {
+                const uint64_t key = two_cell_key(hm, two_cell_base());
+                if (depth > 1) hash_prefetch(key);
+                else ehash_prefetch(key);
+                hash_child_loaded = true;
+            }
+        }
         // Step 10. Room for the early moves before the list is generated.
         if (!in_check) listend[ply] = listend[ply - 1] + EARLY_SLOTS;
     }
@@ -375,10 +394,10 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     PinsAndChecks lines;  // found when the futility rule first needs them
     bool lines_found = false;
     bool drop_unmade = false;  // moves may be dropped unmade: decided with the lines
-    // Children of the list whose entries are on their way: the table entries of every
+    // Children of the list whose entries are on their way: the entries of every
     // evasion, which were requested when they were listed, else what the loads after
     // generation covered.
-    int loaded = in_check && !deepening && depth > 1 ? LOADED_ALL : LOADED_NONE;
+    int loaded = in_check && !deepening ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
     // What the futility rule asks of the node alone holds for all its moves: an
     // expected cut node that turns into an all node is still no principal-variation
@@ -451,7 +470,8 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         // probes the table first thing, or as a quiescence search evaluates: start
         // the memory access before the move is made, unless it was started already.
         const bool listed = stage >= PICK_IID_MOVE || in_check;
-        const bool child_loaded = listed && (loaded == LOADED_ALL || (loaded == LOADED_LOUD && !is_quiet(m)));
+        const bool child_loaded = listed ? loaded == LOADED_ALL || (loaded == LOADED_LOUD && !is_quiet(m))
+                                         : stage == PICK_HASH && hash_child_loaded;
         if (!child_loaded) {
             const uint64_t child_key = key_after(m);
             if (depth > 1) hash_prefetch(child_key);
