@@ -234,9 +234,6 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
     return top;
 }
 
-// The keys afresh after the side's history changed between two picks, which is rare:
-// kept out of line.
-[[gnu::noinline]] static int64_t refresh_keys(Picker& p) { return fill_keys(p, 0, 0); }
 
 // Hides a value's origin from the compiler, which would otherwise merge the four
 // maxima of a scan of known length into one chain where each comparison waits.
@@ -296,6 +293,12 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
     number = p.stage;
     p.v = v + 1;
     return v;
+}
+
+// The pick after the side's history changed since the last, which is rare: the keys
+// afresh, out of line, so that the frequent picks need no call and save no registers.
+[[gnu::noinline]] static Move* refresh_and_take(Picker& p, int& number) {
+    return take_best(p, fill_keys(p, 0, 0), number);
 }
 
 // The stages up to the first pick: evasion, hash move, mate killer, generation,
@@ -365,8 +368,8 @@ Move* pick_next(Picker& p, int& number) {
         number = PICK_END;
         return nullptr;
     }
-    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p.keys, p.v, end);
-    return take_best(p, top, number);
+    if (p.values_of != history_changes[stm]) return refresh_and_take(p, number);
+    return take_best(p, highest_key(p.keys, p.v, end), number);
 }
 
 // Takes the move internal deepening found, when it is still to be searched.
