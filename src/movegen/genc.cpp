@@ -127,6 +127,8 @@ template <int C>
 static inline Move* slider_captures(Move* p, int f, int piece, int first, int last, uint64_t enemies,
                                     uint64_t occupied) {
     const int sq = cell_to_sq64(f);
+    // Unrolled, so that each direction's scan uses its own bit search.
+#pragma GCC unroll 8
     for (int d = first; d < last; d++) {
         // The nearest piece, or for an empty ray a square off it (the corner where the
         // scan stops), found without a branch on whether the ray holds one.

@@ -23,15 +23,15 @@ static uint32_t history_changes[2];
 //
 // Each ply's keys lie KEY_GAP entries further on than the ply before's, so that the
 // KEY_GAP entries after a list's keys are written by no deeper ply. Filled with NO_KEY
-// when the keys are computed, they let a pick scan a fixed number of keys, the next
-// power of two of the moves left (at least 8): for up to 64 moves left that ends at
-// most 31 entries past the list.
+// when the keys are computed, they let a pick scan a fixed number of keys a little
+// above the moves left: for up to 64 moves left that ends at most 15 entries past the
+// list.
 constexpr int64_t KEY_SCALE = 1 << 16;
 static_assert(MOVELIST_SIZE <= KEY_SCALE, "list indices fit below the picking value");
 constexpr int64_t NO_KEY = INT64_MIN;
 constexpr int KEY_GAP = 32;
 constexpr int LONGEST_FIXED_SCAN = 64;
-static_assert(LONGEST_FIXED_SCAN / 2 <= KEY_GAP, "a fixed scan ends within the gap");
+static_assert(KEY_GAP >= 15, "a fixed scan, less than 16 longer than the moves left, ends within the gap");
 static int64_t pick_keys[MOVELIST_SIZE + KEY_GAP * (MAX_PLY + 1)];
 // The killers' scores are stored as whole entries, built as the move word in the low
 // half of a 64-bit word and the score in the high half.
@@ -234,9 +234,6 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
     return top;
 }
 
-// The keys afresh after the side's history changed between two picks, which is rare:
-// kept out of line.
-[[gnu::noinline]] static int64_t refresh_keys(Picker& p) { return fill_keys(p, 0, 0); }
 
 // Hides a value's origin from the compiler, which would otherwise merge the four
 // maxima of a scan of known length into one chain where each comparison waits.
@@ -261,16 +258,17 @@ static inline int64_t highest_of(const int64_t* key, const int64_t* past) {
     return b2 > b0 ? b2 : b0;
 }
 
-// The highest key of the moves from v to end. The keys past end are NO_KEY, so the
-// scan can cover the next power of two of the moves left, which changes seldom from
-// pick to pick: the branches that choose it are well predicted, where a loop over the
-// moves left would mispredict its exit at most picks.
+// The highest key of the moves left, from v to end. The keys past end are NO_KEY, so
+// the scan can cover a fixed length a little above the moves left: 8, 16, 32, 48 or
+// 64, which changes seldom from pick to pick, so the branches that choose it are well
+// predicted, where a loop over the moves left would mispredict its exit at most picks.
 static int64_t highest_key(const int64_t* keys, const Move* v, const Move* end) {
     const int64_t* key = keys + (v - movelist);
     const long n = end - v;
     if (n <= 8) return highest_of(key, key + 8);
     if (n <= 16) return highest_of(key, key + 16);
     if (n <= 32) return highest_of(key, key + 32);
+    if (n <= 48) return highest_of(key, key + 48);
     if (n <= LONGEST_FIXED_SCAN) return highest_of(key, key + LONGEST_FIXED_SCAN);
     return highest_of(key, key + ((n + 3) & ~3));
 }
@@ -296,6 +294,12 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
     number = p.stage;
     p.v = v + 1;
     return v;
+}
+
+// The pick after the side's history changed since the last, which is rare: the keys
+// afresh, out of line, so that the frequent picks need no call and save no registers.
+[[gnu::noinline]] static Move* refresh_and_take(Picker& p, int& number) {
+    return take_best(p, fill_keys(p, 0, 0), number);
 }
 
 // The stages up to the first pick: evasion, hash move, mate killer, generation,
@@ -365,8 +369,8 @@ Move* pick_next(Picker& p, int& number) {
         number = PICK_END;
         return nullptr;
     }
-    const int64_t top = p.values_of != history_changes[stm] ? refresh_keys(p) : highest_key(p.keys, p.v, end);
-    return take_best(p, top, number);
+    if (p.values_of != history_changes[stm]) return refresh_and_take(p, number);
+    return take_best(p, highest_key(p.keys, p.v, end), number);
 }
 
 // Takes the move internal deepening found, when it is still to be searched.

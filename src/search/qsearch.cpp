@@ -47,43 +47,28 @@ static inline bool delta_skips(const Move& m, int e, int alpha, int beta) {
     return alpha >= 0 || !insufficient_material_without(taken);
 }
 
-// The score of the current position once the captures are played out, fail-soft.
-// With GENERATE_FIRST the captures are generated before the stand-pat evaluation, so
-// that generating overlaps the load of the evaluation entry and the children's entries
-// load during the evaluation; the parent asks for it where it expects no stand-pat
-// cut-off. The results are the same either way.
+// Generates the captures and starts loading all their children's evaluation entries
+// together, as each child evaluates first.
+static inline void generate() {
+    genc();
+    const uint64_t base = two_cell_base();
+    for (Move* m = listend[ply - 1]; m < listend[ply]; m++) ehash_prefetch(list_child_key(*m, base));
+}
+
 template <bool GENERATE_FIRST>
-static int qsearch_node(int alpha, int beta) {
-    // Step 1. Entry.
-    count_up(nodes);
-    pvlen[ply] = ply;
-    if (ply > stats.qsearch_maxply) stats.qsearch_maxply = ply;
-    // Time and input, as in the main search: a capture tree alone can be huge.
-    if (counted_since(next_check, nodes) > 0) {
-        check_interrupt();
-        if (stopped) return 0;
-    }
-    // Step 2. Ply limit.
-    if (ply > LAST_SEARCH_PLY) return beta;
-    Move* first = listend[ply - 1];
-    // Each child evaluates first: start loading all their cache entries together.
-    auto generate = [first] {
-        genc();
-        const uint64_t base = two_cell_base();
-        for (Move* m = first; m < listend[ply]; m++) ehash_prefetch(list_child_key(*m, base));
-    };
-    if (GENERATE_FIRST) generate();
-    // Step 3. Stand pat.
-    const int e = evaluate();
-    if (e > alpha) {
-        if (e >= beta) return e;
-        alpha = e;
-    }
+static int qsearch_node(int alpha, int beta);
+
+// Steps 4 and 5 of a node whose stand-pat score e did not cut off; alpha is raised to e
+// already. Out of line, so that a node that stands pat saves none of the registers
+// the move loop needs.
+template <bool GENERATE_FIRST>
+[[gnu::noinline]] static int qsearch_moves(int alpha, int beta, int e) {
     int best = e;
     // Step 4. Generate; a capturable king means the previous move was illegal.
     if (!GENERATE_FIRST) generate();
     if (king_capture) return MATE + 1 - ply;
     // Step 5. Move loop, best score first.
+    Move* const first = listend[ply - 1];
     for (Move* m = first; m < listend[ply]; m++) {
         pick_best(m);
         if (delta_skips(*m, e, alpha, beta)) {
@@ -113,6 +98,34 @@ static int qsearch_node(int alpha, int beta) {
         best = v;
     }
     return best;
+}
+
+// The score of the current position once the captures are played out, fail-soft.
+// With GENERATE_FIRST the captures are generated before the stand-pat evaluation, so
+// that generating overlaps the load of the evaluation entry and the children's entries
+// load during the evaluation; the parent asks for it where it expects no stand-pat
+// cut-off. The results are the same either way.
+template <bool GENERATE_FIRST>
+static int qsearch_node(int alpha, int beta) {
+    // Step 1. Entry.
+    count_up(nodes);
+    pvlen[ply] = ply;
+    if (ply > stats.qsearch_maxply) stats.qsearch_maxply = ply;
+    // Time and input, as in the main search: a capture tree alone can be huge.
+    if (counted_since(next_check, nodes) > 0) {
+        check_interrupt();
+        if (stopped) return 0;
+    }
+    // Step 2. Ply limit.
+    if (ply > LAST_SEARCH_PLY) return beta;
+    if (GENERATE_FIRST) generate();
+    // Step 3. Stand pat.
+    const int e = evaluate();
+    if (e > alpha) {
+        if (e >= beta) return e;
+        alpha = e;
+    }
+    return qsearch_moves<GENERATE_FIRST>(alpha, beta, e);
 }
 
 int qsearch(int alpha, int beta) { return qsearch_node<false>(alpha, beta); }

@@ -156,8 +156,10 @@ static int list_evasions(int depth) {
     Move* end = gen_evasion_candidates(start);
     // The candidates' loads start before their legality is tested, which covers part
     // of the wait.
+    const uint64_t base = two_cell_base();
     for (const Move* m = start; m < end; m++) {
-        const uint64_t key = key_after(*m);
+        const uint64_t key = list_child_key(*m, base);
+        assert(key == key_after(*m));
         hash_prefetch(key);
         if (depth == 1) ehash_prefetch(key);
     }
@@ -172,10 +174,12 @@ static int list_evasions(int depth) {
 static void prefer_evasion(int depth, int beta, uint32_t& evasion) {
     const Move* const start = listend[ply - 1];
     const int legal = static_cast<int>(listend[ply] - start);
+    const uint64_t base = two_cell_base();
     int threshold = beta;
     for (int i = 0; i < legal; i++) {
         const uint32_t mw = move_word(start[i]);
-        const uint64_t key = key_after(start[i]);
+        const uint64_t key = list_child_key(start[i], base);
+        assert(key == key_after(start[i]));
         if (threshold < 0 && ply + 1 > EVASION_DRAW_MIN_PLY) {
             const int clock = clock_after(start[i]);
             if (clock > REPETITION_TWICE_MIN_FIFTY &&
