@@ -416,6 +416,54 @@ TEST_F(SearchTest, PickerOrder) {
     }
 }
 
+TEST_F(SearchTest, PickAheadIsTheNextPick) {
+    // The plain order, then the same list picked with a look ahead before each pick:
+    // every move found ahead is the one handed out next, and the order is unchanged.
+    auto picks = [](bool ahead) {
+        setup(initial_fen);
+        for (Move* m = listend[0]; m < listend[1]; m++) m->score = 0;
+        history[WHITE][cell_to_sq64(square_cell("h2"))][cell_to_sq64(square_cell("h3"))] = 5;
+        Picker p;
+        picker_init(p, 0, 0, true);
+        std::vector<uint32_t> order;
+        int stage;
+        for (;;) {
+            const Move* next = ahead ? pick_ahead(p) : nullptr;
+            const uint32_t expected = next ? move_word(*next) : 0;
+            Move* m = pick_next(p, stage);
+            if (!m) break;
+            if (next) {
+                EXPECT_EQ(move_word(*m), expected);
+            }
+            order.push_back(move_word(*m));
+        }
+        EXPECT_EQ(pick_ahead(p), nullptr);  // nothing left
+        history_clear();
+        return order;
+    };
+    const std::vector<uint32_t> plain = picks(false);
+    ASSERT_EQ(plain.size(), 20u);
+    EXPECT_EQ(picks(true), plain);
+
+    // A history change between the look ahead and the pick: the pick follows the new
+    // counters, not the move found ahead.
+    setup(initial_fen);
+    for (Move* m = listend[0]; m < listend[1]; m++) m->score = 0;
+    Picker p;
+    picker_init(p, 0, 0, true);
+    int stage;
+    EXPECT_EQ(pick_ahead(p), nullptr);  // keys are computed at the first pick
+    const uint32_t first = move_word(*pick_next(p, stage));
+    const Move* next = pick_ahead(p);
+    ASSERT_NE(next, nullptr);
+    const Move later = list_move("h2h4");
+    ASSERT_NE(move_word(*next), move_word(later));
+    ASSERT_NE(first, move_word(later));
+    history_credit(later, 10);
+    EXPECT_EQ(move_word(*pick_next(p, stage)), move_word(later));
+    history_clear();
+}
+
 TEST_F(SearchTest, HashMoveCutOffSkipsGeneration) {
     setup("4k3/8/8/3q4/8/8/3R4/4K3 w - -");
     const uint32_t capture = word_of("d2d5");

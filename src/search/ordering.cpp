@@ -132,6 +132,7 @@ void picker_init(Picker& p, uint32_t evasion, uint32_t hash_move, bool full) {
     p.t_taken = p.e_taken = p.u_taken = false;
     p.full = full;
     p.keys = pick_keys + KEY_GAP * ply;
+    p.ahead = NO_PICK_AHEAD;
 }
 
 // Hands out the move at v and moves v on.
@@ -240,7 +241,7 @@ static int64_t fill_keys(Picker& p, uint32_t k1, uint32_t k2) {
 static inline void keep_apart(int64_t& v) { asm("" : "+r"(v)); }
 
 // The highest of the keys from `key` to `past`, a whole number of groups of four on.
-static inline int64_t highest_of(const int64_t* key, const int64_t* past) {
+[[gnu::always_inline]] static inline int64_t highest_of(const int64_t* key, const int64_t* past) {
     // Four independent maxima, so that no comparison waits for the one before.
     int64_t b0 = key[0], b1 = key[1], b2 = key[2], b3 = key[3];
     for (key += 4; key < past; key += 4) {
@@ -262,7 +263,8 @@ static inline int64_t highest_of(const int64_t* key, const int64_t* past) {
 // the scan can cover a fixed length a little above the moves left: 8, 16, 32, 48 or
 // 64, which changes seldom from pick to pick, so the branches that choose it are well
 // predicted, where a loop over the moves left would mispredict its exit at most picks.
-static int64_t highest_key(const int64_t* keys, const Move* v, const Move* end) {
+// Inlined into both of its callers, so that the frequent picks make no call.
+[[gnu::always_inline]] static inline int64_t highest_key(const int64_t* keys, const Move* v, const Move* end) {
     const int64_t* key = keys + (v - movelist);
     const long n = end - v;
     if (n <= 8) return highest_of(key, key + 8);
@@ -369,8 +371,19 @@ Move* pick_next(Picker& p, int& number) {
         number = PICK_END;
         return nullptr;
     }
+    const int64_t ahead = p.ahead;
+    p.ahead = NO_PICK_AHEAD;
     if (p.values_of != history_changes[stm]) return refresh_and_take(p, number);
-    return take_best(p, highest_key(p.keys, p.v, end), number);
+    return take_best(p, ahead != NO_PICK_AHEAD ? ahead : highest_key(p.keys, p.v, end), number);
+}
+
+// The scan of the next pick, done now and kept for it: the keys from v on stay as they
+// are until then, unless the history changes, which the next pick checks first.
+const Move* pick_ahead(Picker& p) {
+    const Move* const end = listend[ply];
+    if (p.stage < 5 || p.v >= end || p.values_of != history_changes[stm]) return nullptr;
+    p.ahead = highest_key(p.keys, p.v, end);
+    return movelist + (KEY_SCALE - 1 - (p.ahead & (KEY_SCALE - 1)));
 }
 
 // Takes the move internal deepening found, when it is still to be searched.

@@ -58,7 +58,9 @@ struct Picker {
     bool full;        // the list already holds every move (in check, or a deepening pass)
     uint32_t values_of;  // the history change count its picking values were computed at
     int64_t* keys;       // the picking key of list entry i is keys[i]
+    int64_t ahead;       // the next pick's key, found ahead of it; NO_PICK_AHEAD if none
 };
+constexpr int64_t NO_PICK_AHEAD = INT64_MIN;
 
 // Starts a picker on the current ply's list.
 void picker_init(Picker& p, uint32_t evasion, uint32_t hash_move, bool full);
@@ -66,5 +68,10 @@ void picker_init(Picker& p, uint32_t evasion, uint32_t hash_move, bool full);
 // nullptr with PICK_END at the end, or with PICK_WANTS_IID when the caller may
 // deepen before the picker goes on.
 Move* pick_next(Picker& p, int& number);
+// The move the next pick will hand out, found now so that its child's entry can be
+// requested early, or nullptr if the picker is not yet picking by keys, has no move
+// left or will compute its keys afresh. The next pick takes it unless the side's
+// history changes before then.
+const Move* pick_ahead(Picker& p);
 // Takes the move internal deepening found, if it is among the remaining moves.
 Move* pick_deepened(Picker& p, uint32_t move);

@@ -403,6 +403,7 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
     // generation covered.
     int loaded = in_check && !deepening ? LOADED_ALL : LOADED_NONE;
     uint32_t best_m = 0;
+    uint32_t preloaded = 0;  // the move found ahead whose child's entry was requested
     // What the futility rule asks of the node alone holds for all its moves: an
     // expected cut node that turns into an all node is still no principal-variation
     // node, and beta, the check and the side's material stay as they are.
@@ -476,10 +477,23 @@ int search(int depth, int alpha, int beta, int nodetype, int options) {
         const bool listed = stage >= PICK_IID_MOVE || in_check;
         const bool child_loaded = listed ? loaded == LOADED_ALL || (loaded == LOADED_LOUD && !is_quiet(m))
                                          : stage == PICK_HASH && hash_child_loaded;
-        if (!child_loaded) {
+        if (!child_loaded && mw != preloaded) {
             const uint64_t child_key = key_after(m);
             if (depth > 1) hash_prefetch(child_key);
             else ehash_prefetch(child_key);
+        }
+        // Where generation requested only the loud moves' children (the last ply, an
+        // expected cut node), a quiet move searched is mostly followed by another, whose
+        // child's entry would be requested only just before it is made: find the next
+        // pick now and request that entry while this move is searched.
+        if (loaded == LOADED_LOUD && !futile && stage >= PICK_GOOD && is_quiet(m)) {
+            const Move* next = pick_ahead(picker);
+            if (next && is_quiet(*next)) {
+                preloaded = move_word(*next);
+                const uint64_t next_key = key_after(*next);
+                if (depth > 1) hash_prefetch(next_key);
+                else ehash_prefetch(next_key);
+            }
         }
         domove(m);
         assert(in_check || leaves_king_attacked(m) == (incheck(stm ^ 1) != 0));
