@@ -2,9 +2,7 @@
 // en passant and castling, with the ordering scores of the full generator.
 #include "movegen/genc.h"
 
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 
 #include "eval/geometry.h"
@@ -37,19 +35,6 @@ constexpr int attacker_deduction[16] = {
 
 int king_capture;
 
-// Writes one move at p as a single 8-byte store, the move word in the low half and the
-// score in the high half: the quiescence search reads whole entries right after
-// generation, and a read that spans several smaller stores waits until they complete.
-static_assert(sizeof(Move) == 8 && offsetof(Move, score) == 4, "a list entry is the move word and the score");
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low half of a word comes first in memory");
-static inline Move* put_move(Move* p, int type, int from, int to, int piece, int score) {
-    const uint32_t word = static_cast<uint32_t>(type) | static_cast<uint32_t>(from) << 8 |
-                          static_cast<uint32_t>(to) << 16 | static_cast<uint32_t>(piece) << 24;
-    const uint64_t entry = uint64_t{word} | uint64_t{static_cast<uint32_t>(score)} << 32;
-    std::memcpy(p, &entry, sizeof entry);
-    return p + 1;
-}
-
 // A capture that would take the king shows that the side not to move is in check.
 static inline void note_victim(int victim) {
     if ((victim & 14) == BKING) king_capture = 1;
@@ -69,7 +54,7 @@ static inline Move* append_capture(Move* p, int from, int to, int piece, uint64_
         score = CAPTURE_BASE - attacker_deduction[piece] + capture_value[victim] + gain;
     }
     note_victim(victim);
-    return put_move(p, MT_CAPTURE, from, to, piece, score);
+    return add_move(p, MT_CAPTURE, from, to, piece, score);
 }
 
 // A pawn's captures (queen promotion on the last rank), en passant and push to queen.
@@ -85,15 +70,15 @@ static inline Move* pawn_captures(Move* p, int f) {
         if (!is_enemy(victim, C)) continue;
         note_victim(victim);
         if (promotes)
-            p = put_move(p, MT_PROMOTION, f, t, queen, PROMOTION_SCORE + capture_value[victim]);
+            p = add_move(p, MT_PROMOTION, f, t, queen, PROMOTION_SCORE + capture_value[victim]);
         else
-            p = put_move(p, MT_CAPTURE, f, t, pawn,
+            p = add_move(p, MT_CAPTURE, f, t, pawn,
                          CAPTURE_BASE + capture_value[victim] + pst[pawn][t] - pst[pawn][f]);
     }
     if (ep && (ep == f + first_side || ep == f + second_side))
-        p = put_move(p, MT_EN_PASSANT, f, ep, pawn, EN_PASSANT_SCORE + pst[pawn][ep] - pst[pawn][f]);
+        p = add_move(p, MT_EN_PASSANT, f, ep, pawn, EN_PASSANT_SCORE + pst[pawn][ep] - pst[pawn][f]);
     if (promotes && board[f + forward] == EMPTY)
-        p = put_move(p, MT_PROMOTION, f, f + forward, queen, PROMOTION_SCORE);
+        p = add_move(p, MT_PROMOTION, f, f + forward, queen, PROMOTION_SCORE);
     return p;
 }
 
@@ -149,7 +134,7 @@ static inline Move* king_steps(Move* p, int k) {
         const int victim = board[t];
         if (!is_enemy(victim, C)) continue;
         note_victim(victim);
-        p = put_move(p, MT_KING_CAPTURE, k, t, king,
+        p = add_move(p, MT_KING_CAPTURE, k, t, king,
                      CAPTURE_BASE - attacker_deduction[king] + capture_value[victim] + pst[king][t] - pst[king][k]);
     }
     return p;
@@ -171,9 +156,9 @@ static Move* king_captures(Move* p, int k, uint64_t enemies) {
     // The king's own square is tested too: this generator does not know the check bit.
     if ((!king_side && !queen_side) || attacked(C, e)) return p;
     if (king_side && !attacked(C, f) && !attacked(C, g))
-        p = put_move(p, MT_CASTLE_KING, e, g, king, CASTLE_KING_SIDE_SCORE);
+        p = add_move(p, MT_CASTLE_KING, e, g, king, CASTLE_KING_SIDE_SCORE);
     if (queen_side && !attacked(C, c) && !attacked(C, d))
-        p = put_move(p, MT_CASTLE_QUEEN, e, c, king, CASTLE_QUEEN_SIDE_SCORE);
+        p = add_move(p, MT_CASTLE_QUEEN, e, c, king, CASTLE_QUEEN_SIDE_SCORE);
     return p;
 }
 
