@@ -365,7 +365,7 @@ static inline Move* take_best(Picker& p, int64_t top, int& number) {
 // picks: the side's history changes only when a search two plies down cuts off with
 // a quiet move.
 Move* pick_next(Picker& p, int& number) {
-    if (p.stage < 5) return pick_early(p, number);
+    if (p.stage < PICK_GOOD) return pick_early(p, number);
     const Move* const end = listend[ply];
     if (p.v >= end) {
         number = PICK_END;
@@ -381,7 +381,7 @@ Move* pick_next(Picker& p, int& number) {
 // are until then, unless the history changes, which the next pick checks first.
 const Move* pick_ahead(Picker& p) {
     const Move* const end = listend[ply];
-    if (p.stage < 5 || p.v >= end || p.values_of != history_changes[stm]) return nullptr;
+    if (p.stage < PICK_GOOD || p.v >= end || p.values_of != history_changes[stm]) return nullptr;
     p.ahead = highest_key(p.keys, p.v, end);
     return movelist + (KEY_SCALE - 1 - (p.ahead & (KEY_SCALE - 1)));
 }
