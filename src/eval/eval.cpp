@@ -43,17 +43,17 @@ uint32_t eval_count;
 // Out of line, so that a cache hit saves and restores none of the registers it needs.
 [[gnu::noinline]] static int evaluate_full(EvalHashEntry& entry, uint32_t check, PawnEntry& pawn_entry,
                                            uint64_t pawn_key) {
-    // Step 2. Material; a position that neither side can win is a draw at once.
+    // Step 2. The pieces, which need nothing of the pawn cache entry, so that its wait
+    // overlaps their work and the material's; they start each side's accumulators.
+    EvalState st;
+    piece_terms<BLACK>(st);
+    piece_terms<WHITE>(st);
+
+    // Step 3. Material; a position that neither side can win is a draw at once.
     int cannot_win = BLACK_CANNOT_WIN;
     const int m = material_balance(cannot_win);
     if (cannot_win == (WHITE_CANNOT_WIN | BLACK_CANNOT_WIN)) return 0;
     eval_count++;
-
-    // Step 3. The pieces, which need nothing of the pawn cache entry, so that its wait
-    // overlaps their work; they start each side's accumulators.
-    EvalState st;
-    piece_terms<BLACK>(st);
-    piece_terms<WHITE>(st);
 
     // Step 4. The pawn cache entry, built on a miss; the pawns, black first, and the kings.
     build_pawn_files(st, pawn_entry, pawn_key);
