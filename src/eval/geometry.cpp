@@ -83,7 +83,8 @@ void init_geometry() {
             int d = 16 * dr + df;
             distance[d] = r > f ? r : f;
             may_attack[d] = r == 0 || f == 0 || r == f || (r + f == 3 && r && f);
-            king_tropism[d] = tropism_weight[distance[d]];
+            // Eight files apart is no pair of squares; its distance is past the weights.
+            king_tropism[d] = f < 8 ? tropism_weight[distance[d]] : 0;
         }
 }
 
