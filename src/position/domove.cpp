@@ -75,14 +75,16 @@ void domove(const Move& m) {
     u->key = hashkey;
     u->move = move_word(m);
     u->captured = captured;
-    u->captured_slot = captured_slot;
+    u->captured_slot = static_cast<int16_t>(captured_slot);
+    const int slot = pslot[from];
+    u->mover_slot = static_cast<int16_t>(slot);
     u->fifty = fifty;
     u->ep = ep;
     u->castle = castle;
     u->pawn_key = pawnkey;
 
-    pslot[to] = pslot[from];
-    piecelist[stm][pslot[to]] = to;
+    pslot[to] = slot;
+    piecelist[stm][slot] = to;
     pslot[from] = 32;
     board[to] = piece;
     board[from] = EMPTY;
@@ -155,7 +157,7 @@ void domove(const Move& m) {
             hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
             captured = board[x];
             captured_slot = pslot[x];
-            u->captured_slot = captured_slot;
+            u->captured_slot = static_cast<int16_t>(captured_slot);
             piecelist[them][captured_slot] = 0;
             hashkey ^= zobrist[captured][x];
             pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to] ^ zobrist[captured][x];
@@ -267,8 +269,9 @@ void unmove() {
         return;
     }
 
-    pslot[from] = pslot[to];
-    piecelist[stm][pslot[from]] = from;
+    const int slot = u->mover_slot;
+    pslot[from] = slot;
+    piecelist[stm][slot] = from;
     board[from] = piece;
     board[to] = captured;
     pslot[to] = 32;
