@@ -279,26 +279,12 @@ void unmove() {
     piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
     piece_bb[captured] ^= captured ? to_bit : 0;
 
-    // The plain move needs nothing more; the capture, most of the others, is tested
-    // before the dispatch.
-    if (type == MT_QUIET) {
-    } else if (type == MT_CAPTURE) {
-        restore_captured(them, to);
-    } else {
-        switch (type) {
-        case MT_DOUBLE_STEP:
-            break;
-        case MT_KING_QUIET:
-            kingsq[stm] = from;
-            break;
-        case MT_KING_CAPTURE:
-            kingsq[stm] = from;
-            restore_captured(them, to);
-            break;
-        default:
-            unmove_special(type, from, to, piece);
-            break;
-        }
-    }
+    // A king's cell is restored for every move without a branch (a king move other than
+    // castling changes nothing else), so that only the captures and the rare moves
+    // that touch further cells are told apart.
+    const int king = BKING + stm;
+    kingsq[stm] = piece == king ? from : kingsq[stm];
+    if (type <= MT_KING_CAPTURE) restore_captured(them, to);
+    else if (type < MT_DOUBLE_STEP) unmove_special(type, from, to, piece);
     ASSERT_POSITION_MOVE();
 }
