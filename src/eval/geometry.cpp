@@ -1,7 +1,10 @@
 #include "eval/geometry.h"
 
+#include "eval/eval_tables.h"
+
 DiffTable<int> distance;
 DiffTable<int> may_attack;
+DiffTable<int> king_tropism;
 int8_t pst[16][192];
 int8_t pst_sq[16][64];
 
@@ -72,7 +75,7 @@ static constexpr int8_t white_king_pst[64] = {
     -30, -20, -15, -15, -15, -15, -20, -30,
 };
 
-// Fills the king-distance and could-ever-attack tables over every cell difference.
+// Fills the king-distance, could-ever-attack and tropism tables over every cell difference.
 void init_geometry() {
     for (int dr = -7; dr <= 7; dr++)
         for (int df = -7; df <= 8; df++) {
@@ -80,6 +83,7 @@ void init_geometry() {
             int d = 16 * dr + df;
             distance[d] = r > f ? r : f;
             may_attack[d] = r == 0 || f == 0 || r == f || (r + f == 3 && r && f);
+            king_tropism[d] = tropism_weight[distance[d]];
         }
 }
 

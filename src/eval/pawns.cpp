@@ -22,6 +22,42 @@ PawnEntry pawn_cache[PAWN_CACHE_ENTRIES];
 // mismatch is a miss known without waiting for the entry itself to arrive.
 uint16_t pawn_tags[PAWN_CACHE_ENTRIES];
 
+// By colour and square, a pawn's shares of the counts that depend on its square alone, one
+// byte each, so that one add per pawn sums them all: menace (1 on rank 5 of the centre
+// files, 2 on ranks 6 and 7), and the centre16 pawns on dark and on light squares.
+struct PawnSquareCounts {
+    uint32_t v[2][64];
+};
+
+constexpr int MENACE_BYTE = 0;
+constexpr int DARK_BYTE = 8;
+constexpr int LIGHT_BYTE = 16;
+
+template <int C>
+constexpr uint32_t pawn_square_counts(int sq) {
+    const uint64_t menace_one = CENTRE_FILES & rank_bits<C>(5, 5);
+    const uint64_t menace_two = CENTRE_FILES & rank_bits<C>(6, 7);
+    const uint64_t centre = CENTRE_FILES & rank_bits<C>(3, 6);
+    uint32_t menace = static_cast<uint32_t>(bit(menace_one, sq) + 2 * bit(menace_two, sq));
+    uint32_t in_centre = static_cast<uint32_t>(bit(centre, sq));
+    uint32_t colour_byte = bit(LIGHT_SQUARES, sq) ? LIGHT_BYTE : DARK_BYTE;
+    return menace << MENACE_BYTE | in_centre << colour_byte;
+}
+
+constexpr PawnSquareCounts pawn_square_table() {
+    PawnSquareCounts t{};
+    for (int sq = 0; sq < 64; sq++) {
+        t.v[BLACK][sq] = pawn_square_counts<BLACK>(sq);
+        t.v[WHITE][sq] = pawn_square_counts<WHITE>(sq);
+    }
+    return t;
+}
+
+constexpr PawnSquareCounts pawn_square = pawn_square_table();
+
+// One byte of a sum of PawnSquareCounts entries.
+inline int count_byte(uint32_t sums, int shift) { return static_cast<int>(sums >> shift & 0xFF); }
+
 // The squares that colour C sees behind a bit of b on its file: those with a bit of b
 // somewhere ahead of them.
 template <int C>
@@ -62,9 +98,6 @@ void pawn_structure(PawnEntry& e) {
     constexpr int O = 1 - C;
     constexpr int UP = FORWARD<C>;
     constexpr uint64_t LAST_RANK = rank_bits<C>(8, 8);
-    constexpr uint64_t MENACE_ONE = CENTRE_FILES & rank_bits<C>(5, 5);     // central pawns on rank 5
-    constexpr uint64_t MENACE_TWO = CENTRE_FILES & rank_bits<C>(6, 7);     // and on ranks 6 and 7
-    constexpr uint64_t CENTRE16 = CENTRE_FILES & rank_bits<C>(3, 6);
     const int pawn = BPAWN | C;
     const uint64_t own = piece_bb[pawn];
     const uint64_t own_ahead = behind<C>(own);
@@ -75,25 +108,24 @@ void pawn_structure(PawnEntry& e) {
     // beside it (a pawn on its last rank never is).
     const uint64_t doubled = own & own_ahead;
     const uint64_t backward = own & ~LAST_RANK & ~beside(own | behind<O>(own));
-    int weak = 0, menace = 0, psq = 0, tropism = 0;
-    int centre[2] = {0, 0};
+    int weak = 0, psq = 0, tropism = 0;
+    uint32_t counts = 0;
     for (uint64_t b = own; b; b &= b - 1) {
         int sq = __builtin_ctzll(b);
         int x = sq64_to_cell(sq);
         // A set-up may leave a pawn on its last rank; with no square in front it stops on itself.
         int stop = bit(LAST_RANK, sq) ? x : x + UP;
         weak += DOUBLED_PENALTY * bit(doubled, sq) + BACKWARD_PENALTY * bit(backward, sq);
-        menace += bit(MENACE_ONE, sq) + 2 * bit(MENACE_TWO, sq);
-        centre[bit(LIGHT_SQUARES, sq)] += bit(CENTRE16, sq);
-        tropism += tropism_weight[distance[kingsq[C] - stop]] - tropism_weight[distance[kingsq[O] - stop]];
+        counts += pawn_square.v[C][sq];
+        tropism += king_tropism[kingsq[C] - stop] - king_tropism[kingsq[O] - stop];
         psq += pst_sq[pawn][sq];
     }
     e.weak[C] = static_cast<int16_t>(weak);
-    e.menace[C] = static_cast<int8_t>(menace);
+    e.menace[C] = static_cast<int8_t>(count_byte(counts, MENACE_BYTE));
     e.psq[C] = static_cast<int16_t>(psq);
     e.offense[C] = static_cast<int16_t>(tropism + pst[BKING | C][kingsq[C]]);
-    e.centre[C][0] = static_cast<int8_t>(centre[0]);
-    e.centre[C][1] = static_cast<int8_t>(centre[1]);
+    e.centre[C][0] = static_cast<int8_t>(count_byte(counts, DARK_BYTE));
+    e.centre[C][1] = static_cast<int8_t>(count_byte(counts, LIGHT_BYTE));
 
     // A king on a wing shelters behind the b/g-file trio, a central one behind its own file.
     const int king = kingsq[C];

@@ -63,7 +63,7 @@ inline int sq_rank(int sq) {
 }
 
 // 1 if square sq is in the 64-square set b.
-inline int bit(uint64_t b, int sq) { return static_cast<int>(b >> sq & 1); }
+constexpr int bit(uint64_t b, int sq) { return static_cast<int>(b >> sq & 1); }
 
 constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
 constexpr uint64_t CENTRE_FILES = FILE_A_BITS * 0x3C;   // files c to f
