@@ -21,7 +21,7 @@ namespace bench {
 
 // Table sizes of the shipped settings.
 constexpr int HASH_MB = 64;
-constexpr int EHASH_MB = 16;
+constexpr int EHASH_MB = 4;
 // Long enough that only the depth ends a search.
 constexpr int NO_TIME_LIMIT = 100000000;
 

@@ -96,7 +96,7 @@ TEST_F(Installed, FirstStartPlaysFromAFreshHome) {
                              "tests/bk.epd", "tests/stress.epd"}) {
         EXPECT_EQ(read_file(workdir() / ".." / name), read_file(defaults / name)) << name;
     }
-    EXPECT_EQ(read_file(workdir() / "settings.ini"), "hashsize=64\nehashsize=16\n");
+    EXPECT_EQ(read_file(workdir() / "settings.ini"), "hashsize=64\nehashsize=4\n");
     // Nothing but the folders on the way to .../corvane in the home.
     for (fs::path dir : {home, home / ".local", home / ".local/share"}) {
         std::vector<fs::path> names;

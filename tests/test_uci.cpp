@@ -107,7 +107,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
         "id name Corvane 090704 QX",
         "id author the Corvane developers",
         "option name Hash type spin default 64 min 1 max 1024",  // engine/settings.ini
-        "option name Eval Cache type spin default 16 min 1 max 1024",
+        "option name Eval Cache type spin default 4 min 1 max 1024",
         "option name OwnBook type check default true",
         "option name Ponder type check default false",
         "option name Clear Hash type button",

@@ -21,7 +21,7 @@ namespace {
 
 // Table sizes of the shipped settings; the bench needs no settings file.
 constexpr int BENCH_HASH_MB = 64;
-constexpr int BENCH_EHASH_MB = 16;
+constexpr int BENCH_EHASH_MB = 4;
 constexpr int NO_TIME_LIMIT = INT_MAX;
 constexpr int COORD_SIZE = 8;
 

@@ -75,14 +75,16 @@ void domove(const Move& m) {
     u->key = hashkey;
     u->move = move_word(m);
     u->captured = captured;
-    u->captured_slot = captured_slot;
+    u->captured_slot = static_cast<int16_t>(captured_slot);
+    const int slot = pslot[from];
+    u->mover_slot = static_cast<int16_t>(slot);
     u->fifty = fifty;
     u->ep = ep;
     u->castle = castle;
     u->pawn_key = pawnkey;
 
-    pslot[to] = pslot[from];
-    piecelist[stm][pslot[to]] = to;
+    pslot[to] = slot;
+    piecelist[stm][slot] = to;
     pslot[from] = 32;
     board[to] = piece;
     board[from] = EMPTY;
@@ -155,7 +157,7 @@ void domove(const Move& m) {
             hashkey ^= zobrist[piece][from] ^ zobrist[piece][to];
             captured = board[x];
             captured_slot = pslot[x];
-            u->captured_slot = captured_slot;
+            u->captured_slot = static_cast<int16_t>(captured_slot);
             piecelist[them][captured_slot] = 0;
             hashkey ^= zobrist[captured][x];
             pawnkey ^= zobrist[piece][from] ^ zobrist[piece][to] ^ zobrist[captured][x];
@@ -267,8 +269,9 @@ void unmove() {
         return;
     }
 
-    pslot[from] = pslot[to];
-    piecelist[stm][pslot[from]] = from;
+    const int slot = u->mover_slot;
+    pslot[from] = slot;
+    piecelist[stm][slot] = from;
     board[from] = piece;
     board[to] = captured;
     pslot[to] = 32;
@@ -276,26 +279,12 @@ void unmove() {
     piece_bb[piece] ^= from_bit | to_bit;  // a promotion puts the pawn right below
     piece_bb[captured] ^= captured ? to_bit : 0;
 
-    // The plain move needs nothing more; the capture, most of the others, is tested
-    // before the dispatch.
-    if (type == MT_QUIET) {
-    } else if (type == MT_CAPTURE) {
-        restore_captured(them, to);
-    } else {
-        switch (type) {
-        case MT_DOUBLE_STEP:
-            break;
-        case MT_KING_QUIET:
-            kingsq[stm] = from;
-            break;
-        case MT_KING_CAPTURE:
-            kingsq[stm] = from;
-            restore_captured(them, to);
-            break;
-        default:
-            unmove_special(type, from, to, piece);
-            break;
-        }
-    }
+    // A king's cell is restored for every move without a branch (a king move other than
+    // castling changes nothing else), so that only the captures and the rare moves
+    // that touch further cells are told apart.
+    const int king = BKING + stm;
+    kingsq[stm] = piece == king ? from : kingsq[stm];
+    if (type <= MT_KING_CAPTURE) restore_captured(them, to);
+    else if (type < MT_DOUBLE_STEP) unmove_special(type, from, to, piece);
     ASSERT_POSITION_MOVE();
 }

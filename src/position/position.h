@@ -67,7 +67,8 @@ struct UndoRecord {
     uint64_t key;
     uint32_t move;
     int32_t captured;
-    int32_t captured_slot;
+    int16_t captured_slot;
+    int16_t mover_slot;  // the moved piece's slot, so that unmove need not look it up
     int32_t fifty;
     int32_t ep;
     int32_t castle;

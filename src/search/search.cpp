@@ -171,7 +171,8 @@ static int list_evasions(int depth) {
 
 // In check, with the legal evasions listed: the evasion whose child the table rates
 // best, or that draws, in `evasion`; the children's keys and repetitions found unmade.
-static void prefer_evasion(int depth, int beta, uint32_t& evasion) {
+// Out of line: few nodes are in check, and the node procedure keeps fewer registers.
+[[gnu::noinline]] static void prefer_evasion(int depth, int beta, uint32_t& evasion) {
     const Move* const start = listend[ply - 1];
     const int legal = static_cast<int>(listend[ply] - start);
     const uint64_t base = two_cell_base();
@@ -188,15 +189,19 @@ static void prefer_evasion(int depth, int beta, uint32_t& evasion) {
                 evasion = mw;
             }
         }
-        const HashEntry* c = hash_probe_key(key);
-        if (c && entry_depth(c) >= depth - 1 &&
-            (entry_bound(c) == BOUND_UPPER || entry_bound(c) == BOUND_EXACT)) {
-            const int s = -score_from_tt(c->score, ply + 1);
-            if (s >= threshold) {
-                threshold = s;
-                evasion = mw;
-            }
-        }
+        // The child's entry as hash_probe_key finds it, with the tests combined and
+        // the choice made by selects: the entries load from the listing on, and the
+        // outcome of each test follows no pattern from move to move.
+        const HashEntry* const b = hash_bucket(key);
+        const uint32_t check = static_cast<uint32_t>(key >> 32);
+        const bool first = b[0].check == check;
+        const HashEntry* const c = first ? &b[0] : &b[1];
+        const bool found = first | (b[1].check == check);
+        const bool upper_or_exact = static_cast<unsigned>(entry_bound(c) - BOUND_UPPER) <= BOUND_EXACT - BOUND_UPPER;
+        const int s = -score_from_tt(c->score, ply + 1);
+        const bool better = found & (entry_depth(c) >= depth - 1) & upper_or_exact & (s >= threshold);
+        threshold = better ? s : threshold;
+        evasion = better ? mw : evasion;
     }
 }
 
