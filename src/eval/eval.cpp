@@ -48,6 +48,8 @@ uint32_t eval_count;
     EvalState st;
     piece_terms<BLACK>(st);
     piece_terms<WHITE>(st);
+    shut_in_pieces<BLACK>(st);
+    shut_in_pieces<WHITE>(st);
 
     // Step 3. Material; a position that neither side can win is a draw at once.
     int cannot_win = BLACK_CANNOT_WIN;

@@ -237,11 +237,6 @@ void pawn_terms(EvalState& st) {
     own.passer = 0;
     // Each bishop counts the centre pawns on its square colour.
     own.bad_bishop = own.bishops[0] * e.centre[C][0] + own.bishops[1] * e.centre[C][1];
-    // An unmoved d- or e-pawn that cannot advance shuts in its own pieces.
-    const int d_pawn = (C == WHITE ? D1 : D8) + UP;
-    if (piece_bb[pawn] & (cell_bit(d_pawn) | cell_bit(d_pawn + 1)))
-        for (int x = d_pawn; x <= d_pawn + 1; x++)
-            if (board[x] == pawn && board[x + UP] != EMPTY) own.passive++;
 
     uint64_t passers = e.passers & piece_bb[pawn];
     if (passers == 0) return;
@@ -259,5 +254,19 @@ void pawn_terms(EvalState& st) {
     }
     for (; passers; passers &= passers - 1) add_passer(sq64_to_cell(__builtin_ctzll(passers)));
 }
+
+// An unmoved d- or e-pawn that cannot advance shuts in its own pieces: a passive point
+// each. It needs nothing of the pawn cache entry, so it runs before the entry is read.
+template <int C>
+void shut_in_pieces(EvalState& st) {
+    constexpr int UP = FORWARD<C>;
+    constexpr int D_PAWN = (C == WHITE ? D1 : D8) + UP;
+    const int pawn = BPAWN | C;
+    st.side[C].passive += (board[D_PAWN] == pawn && board[D_PAWN + UP] != EMPTY) +
+                          (board[D_PAWN + 1] == pawn && board[D_PAWN + 1 + UP] != EMPTY);
+}
+
 template void pawn_terms<BLACK>(EvalState& st);
 template void pawn_terms<WHITE>(EvalState& st);
+template void shut_in_pieces<BLACK>(EvalState& st);
+template void shut_in_pieces<WHITE>(EvalState& st);

@@ -97,6 +97,10 @@ void build_pawn_files(EvalState& st, PawnEntry& e, uint64_t key);
 // builds it afresh (for measuring the whole evaluation).
 void pawn_entry_forget();
 
+// The passive points of colour C's pieces shut in by its own unmoved, blocked centre pawns.
+template <int C>
+void shut_in_pieces(EvalState& st);
+
 // Applies the pawn rules to every pawn of colour C; passers in piece-list order. The
 // bishops' counts by square colour must be in place.
 template <int C>
