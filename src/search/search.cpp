@@ -189,14 +189,11 @@ static int list_evasions(int depth) {
                 evasion = mw;
             }
         }
-        // The child's entry as hash_probe_key finds it, with the tests combined and
-        // the choice made by selects: the entries load from the listing on, and the
-        // outcome of each test follows no pattern from move to move.
-        const HashEntry* const b = hash_bucket(key);
-        const uint32_t check = static_cast<uint32_t>(key >> 32);
-        const bool first = b[0].check == check;
-        const HashEntry* const c = first ? &b[0] : &b[1];
-        const bool found = first | (b[1].check == check);
+        // The child's entry, with the tests combined and the choice made by selects: the
+        // entries load from the listing on, and the outcome of each test follows no
+        // pattern from move to move.
+        bool found;
+        const HashEntry* const c = hash_slot_key(key, found);
         const bool upper_or_exact = static_cast<unsigned>(entry_bound(c) - BOUND_UPPER) <= BOUND_EXACT - BOUND_UPPER;
         const int s = -score_from_tt(c->score, ply + 1);
         const bool better = found & (entry_depth(c) >= depth - 1) & upper_or_exact & (s >= threshold);

@@ -41,6 +41,15 @@ inline HashEntry* hash_probe_key(uint64_t key) {
     if (b[1].check == check) return &b[1];
     return nullptr;
 }
+// The same lookup without a branch: the matching entry of the bucket (the second if
+// neither matches) and in `found` whether one does.
+inline const HashEntry* hash_slot_key(uint64_t key, bool& found) {
+    const HashEntry* b = hash_bucket(key);
+    const uint32_t check = static_cast<uint32_t>(key >> 32);
+    const bool first = b[0].check == check;
+    found = first | (b[1].check == check);
+    return first ? &b[0] : &b[1];
+}
 HashEntry* hash_probe();
 void hash_store(int score, int nodeflags, int bound, int depth, uint32_t move);
 void hash_clear();
